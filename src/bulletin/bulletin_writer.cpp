@@ -1,0 +1,41 @@
+#include "bulletin/bulletin_writer.h"
+
+#include <string>
+
+#include "text/text_writer.h"
+
+namespace fchron {
+
+namespace {
+
+constexpr std::int16_t bulletinFileNumber = 1;
+
+ByteString frameLine() {
+    return " @X0A" + std::string(57, '=');
+}
+
+ByteString signatureLine() {
+    return ByteString("    @X08Filechronicle! v1.1 - ") + bulletinCredit;
+}
+
+}  // namespace
+
+void writeBulletin(const RunConfig& config, const UploadWindow& window, LineReader& files) {
+    files.openForOutput(config.bulletinPath, bulletinFileNumber);
+    TextWriter out(files);
+    out.writeLine(bulletinFileNumber, "@CLS@@MOREOFF@");
+    out.writeLine(bulletinFileNumber, "");
+    out.writeLine(bulletinFileNumber, "");
+    out.writeText(bulletinFileNumber, "  @X0BLast Dozen Uploads to ");
+    out.writeLine(bulletinFileNumber, config.bbsName);
+    out.writeLine(bulletinFileNumber, frameLine());
+    for (int slot = UploadWindow::slotCount; slot >= 1; --slot) {
+        out.writeLine(bulletinFileNumber, window.slot(slot));
+    }
+    out.writeLine(bulletinFileNumber, frameLine());
+    out.writeLine(bulletinFileNumber, signatureLine());
+    out.writeLine(bulletinFileNumber, "");
+    files.closeAll();
+}
+
+}  // namespace fchron

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "config/run_config.h"
+#include "scan/upload_window.h"
+#include "text/line_reader.h"
+
+namespace fchron {
+
+// The credit that follows "Filechronicle! v1.1 - " on the bulletin's signature line.
+inline constexpr const char* bulletinCredit = "by the Filechronicle developers";
+
+// Writes the twenty-line bulletin to bulletinPath, newest upload first, and closes it.
+void writeBulletin(const RunConfig& config, const UploadWindow& window, LineReader& files);
+
+}  // namespace fchron

@@ -1,0 +1,414 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/fake_clock.h"
+#include "platform/fake_standard_output.h"
+#include "platform/fake_terminal.h"
+#include "run/run_failure.h"
+
+namespace fchron {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+  protected:
+    ConsoleTest() { console.setUp(); }
+
+    // The characters of one row from column `from` to column `to`.
+    std::string text(int row, int from, int to) const {
+        std::string characters;
+        for (int column = from; column <= to; ++column) {
+            characters += console.cell(row, column).character;
+        }
+        return characters;
+    }
+
+    std::string wholeRow(int row) const { return text(row, 1, console.width()); }
+
+    void expectCursor(int row, int column) const {
+        EXPECT_EQ(console.cursorRow(), row);
+        EXPECT_EQ(console.cursorColumn(), column);
+    }
+
+    // Marks row r with the letter 'A' + r - 1 in column 1, bottom row included.
+    void markEveryRow() {
+        for (int row = 1; row <= console.height(); ++row) {
+            console.moveTo(row, 1);
+            console.printText(std::string(1, static_cast<char>('A' + row - 1)));
+        }
+    }
+
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    Console console{out, terminal, clock};
+};
+
+int failureNumberOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const RunFailure& failure) {
+        EXPECT_EQ(failure.message(), "Illegal function call");
+        EXPECT_EQ(failure.failureClass(), FailureClass::Ordinary);
+        return failure.number();
+    }
+    return 0;
+}
+
+TEST_F(ConsoleTest, SetUpTakesTheTerminalSizeAndDrawsNothing) {
+    EXPECT_EQ(console.width(), 80);
+    EXPECT_EQ(console.height(), 25);
+    EXPECT_FALSE(console.streamMode());
+    EXPECT_EQ(console.attribute(), 7);
+    EXPECT_TRUE(out.bytes().empty());
+
+    terminal.terminalSize = TerminalSize{132, 43};
+    console.setUp();
+    EXPECT_EQ(console.width(), 132);
+    EXPECT_EQ(console.height(), 43);
+    EXPECT_TRUE(out.bytes().empty());
+}
+
+TEST_F(ConsoleTest, SetUpFallsBackTo80By25WhenTheSizeCannotBeUsed) {
+    for (const auto& size : {std::optional<TerminalSize>{}, std::optional{TerminalSize{80, 1}}}) {
+        terminal.terminalSize = size;
+        console.setUp();
+        EXPECT_EQ(console.width(), 80);
+        EXPECT_EQ(console.height(), 25);
+    }
+}
+
+TEST_F(ConsoleTest, SetUpChoosesStreamModeWhenStandardOutputIsNoTerminal) {
+    terminal.outputIsTerminal = false;
+    console.setUp();
+    EXPECT_TRUE(console.streamMode());
+}
+
+TEST_F(ConsoleTest, ClearBlanksEveryCellInTheCurrentColourAndHomesTheCursor) {
+    markEveryRow();
+    console.setForeground(12);
+    console.clear();
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(wholeRow(row), std::string(80, ' ')) << "row " << row;
+        EXPECT_EQ(console.cell(row, 1).attribute, 12);
+        EXPECT_EQ(console.cell(row, 80).attribute, 12);
+    }
+    expectCursor(1, 1);
+}
+
+struct FitCase {
+    const char* name;
+    int startColumn;  // 81 means the row has just been filled
+    int length;
+    int firstRow;  // where the text's first byte lands
+    int firstColumn;
+    int cursorRow;  // after printText
+    int cursorColumn;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class FitTest : public ConsoleTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(FitTest, PrintTextStartsOnTheNextLineOnlyWhenTheTextDoesNotFit) {
+    const FitCase& c = GetParam();
+    if (c.startColumn == 81) {
+        console.moveTo(3, 80);
+        console.printText("#");
+    } else {
+        console.moveTo(3, c.startColumn);
+    }
+    console.printText(std::string(static_cast<std::size_t>(c.length), 'x'));
+    if (c.length > 0) {
+        EXPECT_EQ(console.cell(c.firstRow, c.firstColumn).character, 'x');
+        const int before = c.firstColumn - 1;
+        if (before >= 1) {
+            EXPECT_NE(console.cell(c.firstRow, before).character, 'x');
+        }
+    }
+    expectCursor(c.cursorRow, c.cursorColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, FitTest,
+    ::testing::Values(FitCase{"FiveAtColumn78GoToTheNextRow", 78, 5, 4, 1, 4, 6},
+                      FitCase{"ThreeAtColumn78FillTheRow", 78, 3, 3, 78, 3, 81},
+                      FitCase{"OneAtColumn80FillsTheRow", 80, 1, 3, 80, 3, 81},
+                      FitCase{"TwoAtColumn80GoToTheNextRow", 80, 2, 4, 1, 4, 3},
+                      FitCase{"OneOnAFullRowGoesToTheNextRow", 81, 1, 4, 1, 4, 2},
+                      FitCase{"NothingOnAFullRowStaysThere", 81, 0, 3, 81, 3, 81},
+                      FitCase{"LongerThanTheRowFromColumn1FillsRowAfterRow", 1, 200, 3, 1, 5, 41},
+                      FitCase{"ExactlyARowFromColumn1", 1, 80, 3, 1, 3, 81}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleTest, ATextEndingInTheLastColumnIsFollowedByOneLineEndOnly) {
+    console.moveTo(3, 71);
+    console.printText("0123456789");
+    expectCursor(3, 81);
+    console.printLine("");
+    expectCursor(4, 1);
+    EXPECT_EQ(wholeRow(4), std::string(80, ' '));
+}
+
+TEST_F(ConsoleTest, ACharacterAfterAFullRowGoesToColumn1OfTheNextRow) {
+    console.moveTo(3, 1);
+    console.printText(std::string(80, 'a'));
+    console.printText("b");
+    EXPECT_EQ(console.cell(4, 1).character, 'b');
+    expectCursor(4, 2);
+}
+
+TEST_F(ConsoleTest, PrintLineOfTheEmptyStringOnlyEndsTheLine) {
+    console.moveTo(5, 16);
+    console.printLine("");
+    expectCursor(6, 1);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(wholeRow(row), std::string(80, ' '));
+    }
+}
+
+TEST_F(ConsoleTest, PrintingWritesTheCurrentAttribute) {
+    console.moveTo(5, 16);
+    console.setForeground(14);
+    console.printText("|");
+    console.setForeground(12);
+    console.printText("W");
+    EXPECT_EQ(console.cell(5, 16), (Cell{'|', 14}));
+    EXPECT_EQ(console.cell(5, 17), (Cell{'W', 12}));
+    expectCursor(5, 18);
+}
+
+TEST_F(ConsoleTest, ALineEndOnTheWindowsLastRowScrollsTheWindowButNotTheBottomRow) {
+    markEveryRow();
+    console.moveTo(24, 5);
+    console.setForeground(12);
+    console.printLine("");
+    expectCursor(24, 1);
+    for (int row = 1; row <= 23; ++row) {
+        EXPECT_EQ(console.cell(row, 1).character, 'A' + row) << "row " << row;
+    }
+    EXPECT_EQ(wholeRow(24), std::string(80, ' '));
+    EXPECT_EQ(console.cell(24, 1).attribute, 12);
+    EXPECT_EQ(console.cell(25, 1).character, 'Y');
+}
+
+TEST_F(ConsoleTest, ALineEndOnTheBottomRowScrollsTheWindowAndLandsOnItsLastRow) {
+    markEveryRow();
+    console.moveTo(25, 3);
+    console.printLine("z");
+    expectCursor(24, 1);
+    EXPECT_EQ(console.cell(1, 1).character, 'B');
+    EXPECT_EQ(console.cell(23, 1).character, 'X');
+    EXPECT_EQ(wholeRow(24), std::string(80, ' '));
+    EXPECT_EQ(text(25, 1, 4), "Y z ");
+}
+
+TEST_F(ConsoleTest, WrappingOnTheWindowsLastRowScrolls) {
+    markEveryRow();
+    console.moveTo(24, 1);
+    console.printText(std::string(81, 'w'));
+    expectCursor(24, 2);
+    EXPECT_EQ(wholeRow(23), std::string(80, 'w'));
+    EXPECT_EQ(text(24, 1, 2), "w ");
+    EXPECT_EQ(console.cell(25, 1).character, 'Y');
+}
+
+struct IntegerCase {
+    std::int16_t n;
+    const char* text;
+};
+
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.n; }
+
+class IntegerTextTest : public ConsoleTest, public ::testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(IntegerTextTest, PrintsSignDigitsAndASpaceThenEndsTheLine) {
+    const IntegerCase& c = GetParam();
+    const std::string expected = c.text;
+    console.moveTo(6, 15);
+    console.printIntegerLine(c.n);
+    EXPECT_EQ(text(6, 15, 14 + static_cast<int>(expected.size())), expected);
+    EXPECT_EQ(console.cell(6, 15 + static_cast<int>(expected.size())).character, ' ');
+    expectCursor(7, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, IntegerTextTest,
+                         ::testing::Values(IntegerCase{0, " 0 "}, IntegerCase{7, " 7 "},
+                                           IntegerCase{205, " 205 "}, IntegerCase{-1, "-1 "},
+                                           IntegerCase{32767, " 32767 "},
+                                           IntegerCase{-32768, "-32768 "}));
+
+TEST_F(ConsoleTest, TheIntegerTextPassesTheFitTestAsOneText) {
+    console.moveTo(6, 75);
+    console.printIntegerLine(-32768);  // seven bytes, six columns left
+    EXPECT_EQ(text(7, 1, 7), "-32768 ");
+    EXPECT_EQ(text(6, 75, 80), std::string(6, ' '));
+    expectCursor(8, 1);
+}
+
+struct AttributeCase {
+    int foreground;
+    std::uint8_t attribute;
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.foreground; }
+
+class AttributeTest : public ConsoleTest, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(AttributeTest, ForegroundGivesTheAttributeOnBlack) {
+    console.setForeground(GetParam().foreground);
+    EXPECT_EQ(console.attribute(), GetParam().attribute);
+    console.moveTo(1, 1);
+    console.printText("x");
+    EXPECT_EQ(console.cell(1, 1).attribute, GetParam().attribute);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, AttributeTest,
+                         ::testing::Values(AttributeCase{0, 0}, AttributeCase{7, 7},
+                                           AttributeCase{15, 15}, AttributeCase{16, 128},
+                                           AttributeCase{30, 142}, AttributeCase{31, 143}));
+
+TEST_F(ConsoleTest, SetForegroundOutsideTheColoursFailsWithIllegalFunctionCall) {
+    console.setForeground(9);
+    for (int bad : {32, -1, 255}) {
+        EXPECT_EQ(failureNumberOf([&] { console.setForeground(bad); }), 5) << bad;
+        EXPECT_EQ(console.attribute(), 9);
+    }
+}
+
+TEST_F(ConsoleTest, MoveToOffTheScreenFailsAndLeavesTheCursor) {
+    console.moveTo(5, 16);
+    const int rows = console.height();
+    const int columns = console.width();
+    const std::pair<int, int> offScreen[] = {
+        {0, 5}, {rows + 1, 1}, {1, columns + 1}, {1, 0}, {-1, -1}};
+    for (const auto& [row, column] : offScreen) {
+        EXPECT_EQ(failureNumberOf([&] { console.moveTo(row, column); }), 5) << row << "," << column;
+        expectCursor(5, 16);
+    }
+}
+
+TEST_F(ConsoleTest, MoveToReachesEveryCornerIncludingTheBottomRow) {
+    const std::pair<int, int> corners[] = {{1, 1}, {1, 80}, {25, 1}, {25, 80}};
+    for (const auto& [row, column] : corners) {
+        console.moveTo(row, column);
+        expectCursor(row, column);
+    }
+}
+
+TEST_F(ConsoleTest, BeepSendsTheBellByteToStandardOutput) {
+    console.beep();
+    EXPECT_EQ(out.bytes(), "\x07");
+    expectCursor(1, 1);
+}
+
+TEST_F(ConsoleTest, SystemBytesAreTypedAtTheCursorLikeATeletype) {
+    console.clear();
+    console.setForeground(14);
+    console.moveTo(4, 1);
+    console.printText("ab");
+    console.writeThroughSystem("\r\nFail\r\n");
+    EXPECT_EQ(text(4, 1, 3), "ab ");
+    EXPECT_EQ(text(5, 1, 5), "Fail ");
+    EXPECT_EQ(console.cell(5, 1).attribute, 14);
+    expectCursor(6, 1);
+}
+
+TEST_F(ConsoleTest, SystemLineFeedKeepsTheColumnAndScrollsLikeALineEnd) {
+    console.clear();
+    markEveryRow();
+    console.moveTo(24, 3);
+    console.writeThroughSystem("\n");
+    expectCursor(24, 3);
+    EXPECT_EQ(console.cell(23, 1).character, 'X');
+    EXPECT_EQ(console.cell(25, 1).character, 'Y');
+}
+
+TEST_F(ConsoleTest, SystemBytesWrapAfterAFullRow) {
+    console.clear();
+    console.writeThroughSystem(std::string(81, 'r'));
+    EXPECT_EQ(wholeRow(1), std::string(80, 'r'));
+    EXPECT_EQ(console.cell(2, 1).character, 'r');
+    expectCursor(2, 2);
+}
+
+TEST_F(ConsoleTest, SystemBellRingsWithoutTouchingTheScreen) {
+    console.clear();
+    console.moveTo(3, 3);
+    console.writeThroughSystem("\x07");
+    EXPECT_NE(out.bytes().find('\x07'), std::string::npos);
+    EXPECT_EQ(wholeRow(3), std::string(80, ' '));
+    expectCursor(3, 3);
+}
+
+TEST_F(ConsoleTest, SystemBytesBeforeTheScreenIsUsedGoStraightToTheTerminal) {
+    console.writeThroughSystem("\r\nOut of memory\r\n");
+    EXPECT_EQ(out.bytes(), "\r\nOut of memory\r\n");
+    EXPECT_EQ(wholeRow(1), std::string(80, ' '));
+    expectCursor(1, 1);
+}
+
+class StreamModeTest : public ConsoleTest {
+  protected:
+    StreamModeTest() {
+        terminal.outputIsTerminal = false;
+        console.setUp();
+    }
+};
+
+TEST_F(StreamModeTest, PrintingWritesTheBytesWithCrLfLineEnds) {
+    console.printText("abc");
+    console.printLine("de");
+    console.printIntegerLine(-5);
+    console.printLine("");
+    EXPECT_EQ(out.bytes(), "abcde\r\n-5 \r\n\r\n");
+}
+
+TEST_F(StreamModeTest, TheFitTestCountsTheStreamsOwnColumn) {
+    console.moveTo(10, 1);  // the screen's cursor plays no part in the stream
+    console.printText(std::string(77, 'a'));
+    console.printText("bbb");  // columns 78 to 80: fits
+    console.printLine("");
+    console.printText(std::string(77, 'a'));
+    console.printText("ccccc");  // five bytes, three columns left
+    EXPECT_EQ(out.bytes(), std::string(77, 'a') + "bbb\r\n" + std::string(77, 'a') + "\r\nccccc");
+}
+
+TEST_F(StreamModeTest, NoLineEndIsInsertedInsideALongText) {
+    console.printText(std::string(100, 'a'));
+    console.printText("b");  // column 101 is past the width: a line end first
+    EXPECT_EQ(out.bytes(), std::string(100, 'a') + "\r\nb");
+}
+
+TEST_F(StreamModeTest, TheScreenModelIsNotTouchedByPrinting) {
+    console.setForeground(14);
+    console.printLine("hello");
+    EXPECT_EQ(console.cell(1, 1), (Cell{' ', 7}));
+    expectCursor(1, 1);
+    EXPECT_EQ(console.attribute(), 14);
+}
+
+TEST_F(StreamModeTest, ClearAndMoveToActOnTheModelAndWriteNothing) {
+    console.setForeground(12);
+    console.clear();
+    console.moveTo(7, 17);
+    expectCursor(7, 17);
+    EXPECT_EQ(console.cell(1, 1).attribute, 12);
+    console.present();
+    console.handBack();
+    EXPECT_TRUE(out.bytes().empty());
+    EXPECT_EQ(failureNumberOf([&] { console.moveTo(26, 1); }), 5);
+}
+
+TEST_F(StreamModeTest, BeepAndSystemBytesGoIntoTheStream) {
+    console.printText("x");
+    console.beep();
+    console.writeThroughSystem("\r\nreport\r\n");
+    EXPECT_EQ(out.bytes(), "x\x07\r\nreport\r\n");
+}
+
+}  // namespace
+}  // namespace fchron

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "console/console.h"
+
+namespace fchron {
+
+// The cells of a text screen, row by row; rows and columns count from 1.
+class ScreenGrid {
+  public:
+    ScreenGrid(int width, int height) : width_(width), height_(height), cells_(width * height) {}
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    Cell& at(int row, int column) { return cells_[index(row, column)]; }
+    const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
+
+    void fill(Cell blank) { std::fill(cells_.begin(), cells_.end(), blank); }
+
+    // Rows first + 1 to last move up one row, row first's content is lost and row last
+    // becomes blank; the rows outside first to last are not touched.
+    void scrollUp(int first, int last, Cell blank) {
+        const auto begin = cells_.begin() + index(first, 1);
+        const auto end = cells_.begin() + index(last + 1, 1);
+        std::copy(begin + width_, end, begin);
+        std::fill(end - width_, end, blank);
+    }
+
+  private:
+    int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
+
+    int width_;
+    int height_;
+    std::vector<Cell> cells_;
+};
+
+}  // namespace fchron

@@ -1,0 +1,53 @@
+#include "console/status_screen.h"
+
+namespace fchron {
+
+namespace {
+
+constexpr int white = 15;
+constexpr int lightCyan = 11;
+constexpr int lightBlue = 9;
+constexpr int yellow = 14;
+constexpr int lightRed = 12;
+constexpr int lightGreen = 10;
+
+constexpr char spinnerCharacters[] = "|/-\\";
+
+}  // namespace
+
+void StatusScreen::start() {
+    console_.clear();
+    console_.setForeground(white);
+    console_.printLine("Filechronicle! v1.1");
+    console_.setForeground(lightCyan);
+    console_.printLine("- creates bulletin of last 12 uploads, for TriBBS");
+    console_.setForeground(lightBlue);
+    console_.printLine("Written by the Filechronicle developers");
+}
+
+void StatusScreen::tick() {
+    spinnerIndex_ = static_cast<std::uint16_t>(spinnerIndex_ % 4 + 1);
+    console_.moveTo(5, 16);
+    console_.setForeground(yellow);
+    console_.printText(ByteString(1, spinnerCharacters[spinnerIndex_ - 1]));
+    console_.setForeground(lightRed);
+    console_.printLine(" Working...");
+}
+
+void StatusScreen::count(std::int16_t n) {
+    console_.moveTo(6, 1);
+    console_.setForeground(white);
+    console_.printText("Uploads found:");
+    console_.setForeground(yellow);
+    console_.printIntegerLine(n);
+}
+
+void StatusScreen::finish() {
+    console_.moveTo(5, 16);
+    console_.setForeground(lightGreen);
+    console_.printLine(ByteString(12, ' '));
+    console_.moveTo(7, 17);
+    console_.printLine("Done!");
+}
+
+}  // namespace fchron

@@ -1,0 +1,137 @@
+#include "console/status_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fake_clock.h"
+#include "platform/fake_standard_output.h"
+#include "platform/fake_terminal.h"
+
+namespace fchron {
+namespace {
+
+class StatusScreenTest : public ::testing::Test {
+  protected:
+    StatusScreenTest() { console.setUp(); }
+
+    std::string text(int row, int from, int to) const {
+        std::string characters;
+        for (int column = from; column <= to; ++column) {
+            characters += console.cell(row, column).character;
+        }
+        return characters;
+    }
+
+    // Every cell from `from` to `to` on the row carries `attribute`.
+    void expectAttribute(int row, int from, int to, std::uint8_t attribute) const {
+        for (int column = from; column <= to; ++column) {
+            EXPECT_EQ(console.cell(row, column).attribute, attribute)
+                << "row " << row << " column " << column;
+        }
+    }
+
+    void expectBlank(int row, int from = 1) const {
+        EXPECT_EQ(text(row, from, 80), std::string(static_cast<std::size_t>(81 - from), ' '))
+            << "row " << row;
+    }
+
+    void expectCursor(int row, int column) const {
+        EXPECT_EQ(console.cursorRow(), row);
+        EXPECT_EQ(console.cursorColumn(), column);
+    }
+
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    Console console{out, terminal, clock};
+    StatusScreen screen{console};
+};
+
+TEST_F(StatusScreenTest, StartShowsTheBannerOnAClearScreen) {
+    console.moveTo(20, 20);
+    console.printText("left over");
+    screen.start();
+    const std::string banner[] = {"Filechronicle! v1.1",
+                                  "- creates bulletin of last 12 uploads, for TriBBS",
+                                  "Written by the Filechronicle developers"};
+    const std::uint8_t colours[] = {15, 11, 9};
+    for (int row = 1; row <= 3; ++row) {
+        const std::string& line = banner[row - 1];
+        const int length = static_cast<int>(line.size());
+        EXPECT_EQ(text(row, 1, length), line);
+        expectAttribute(row, 1, length, colours[row - 1]);
+        expectBlank(row, length + 1);
+    }
+    for (int row = 4; row <= 25; ++row) {
+        expectBlank(row);
+    }
+    expectCursor(4, 1);
+    EXPECT_EQ(screen.spinnerIndex(), 0);
+}
+
+TEST_F(StatusScreenTest, TheSpinnerCyclesThroughItsFourCharacters) {
+    screen.start();
+    const char expected[] = {'|', '/', '-', '\\', '|', '/', '-', '\\', '|'};
+    for (int tick = 1; tick <= 9; ++tick) {
+        screen.tick();
+        EXPECT_EQ(screen.spinnerIndex(), (tick - 1) % 4 + 1) << "tick " << tick;
+        EXPECT_EQ(console.cell(5, 16).character, expected[tick - 1]) << "tick " << tick;
+    }
+}
+
+TEST_F(StatusScreenTest, TickDrawsTheSpinnerAndWorkingThenStandsOnRow6) {
+    screen.start();
+    screen.tick();
+    EXPECT_EQ(console.cell(5, 16), (Cell{'|', 14}));
+    EXPECT_EQ(text(5, 17, 27), " Working...");
+    expectAttribute(5, 17, 27, 12);
+    expectBlank(5, 28);
+    EXPECT_EQ(text(5, 1, 15), std::string(15, ' '));
+    expectCursor(6, 1);
+}
+
+TEST_F(StatusScreenTest, CountShowsTheNumberAfterItsLabelThenStandsOnRow7) {
+    screen.start();
+    screen.tick();
+    screen.count(7);
+    EXPECT_EQ(text(6, 1, 14), "Uploads found:");
+    expectAttribute(6, 1, 14, 15);
+    EXPECT_EQ(text(6, 15, 17), " 7 ");
+    expectAttribute(6, 15, 17, 14);
+    expectBlank(6, 18);
+    expectCursor(7, 1);
+}
+
+TEST_F(StatusScreenTest, TheCountIsRewrittenInPlaceAfterEveryLine) {
+    screen.start();
+    for (std::int16_t n : {0, 0, 1, 1, 12, 205}) {
+        screen.tick();
+        screen.count(n);
+    }
+    EXPECT_EQ(text(6, 1, 19), "Uploads found: 205 ");
+    expectBlank(6, 20);
+    for (int row = 7; row <= 25; ++row) {
+        expectBlank(row);
+    }
+    expectCursor(7, 1);
+}
+
+TEST_F(StatusScreenTest, AOneLineLogEndsWithDoneAndRow5BlankFromColumn16) {
+    screen.start();
+    screen.tick();
+    screen.count(0);
+    screen.finish();
+    expectBlank(5, 16);
+    expectAttribute(5, 16, 27, 10);
+    EXPECT_EQ(text(6, 1, 17), "Uploads found: 0 ");
+    EXPECT_EQ(text(7, 17, 21), "Done!");
+    expectAttribute(7, 17, 21, 10);
+    EXPECT_EQ(text(7, 1, 16), std::string(16, ' '));
+    expectBlank(7, 22);
+    EXPECT_EQ(console.attribute(), 10);
+    expectCursor(8, 1);
+}
+
+}  // namespace
+}  // namespace fchron

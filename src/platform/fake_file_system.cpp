@@ -1,0 +1,324 @@
+#include "platform/fake_file_system.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace fchron {
+
+namespace {
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+FakeFileSystem::FakeFileSystem() {
+    directories_.insert("C:");
+    setCurrentDirectory("DATA");
+}
+
+std::string FakeFileSystem::keyOf(const std::string& name) {
+    std::string key;
+    bool separatorDue = false;
+    for (const char c : name) {
+        if (isSeparator(c)) {
+            separatorDue = !key.empty();
+            continue;
+        }
+        if (separatorDue) {
+            key += '\\';
+            separatorDue = false;
+        }
+        key += upperAscii(c);
+    }
+    return key;
+}
+
+std::string FakeFileSystem::parentOf(const std::string& key) {
+    const std::size_t last = key.rfind('\\');
+    return last == std::string::npos ? std::string() : key.substr(0, last);
+}
+
+void FakeFileSystem::setCurrentDirectory(const std::string& directory) {
+    currentDirectory_ = directory;
+    if (!directory.empty()) {
+        addDirectory("C:\\" + directory);
+    }
+}
+
+void FakeFileSystem::addDirectory(const std::string& name) {
+    for (std::string key = keyOf(name); !key.empty(); key = parentOf(key)) {
+        directories_.insert(key);
+    }
+}
+
+void FakeFileSystem::addFile(const std::string& name, std::string bytes) {
+    const std::string key = keyOf(name);
+    addDirectory(parentOf(key));
+    files_[key] = Node{std::move(bytes)};
+}
+
+void FakeFileSystem::setReadOnly(const std::string& name, bool readOnly) {
+    files_[keyOf(name)].readOnly = readOnly;
+}
+
+void FakeFileSystem::addCharacterDevice(const std::string& name, std::string input) {
+    const std::string key = keyOf(name);
+    addDirectory(parentOf(key));
+    Node& node = files_[key];
+    node = Node{};
+    node.input = std::move(input);
+    node.characterDevice = true;
+}
+
+void FakeFileSystem::addDevice(HostDevice device, std::string input) {
+    Node& node = devices_[device];
+    node = Node{};
+    node.input = std::move(input);
+    node.characterDevice = true;
+}
+
+void FakeFileSystem::failNext(Op op, HostError error, const std::string& name) {
+    rules_.push_back(Rule{op, keyOf(name), error, std::nullopt, true});
+}
+
+void FakeFileSystem::failAlways(Op op, HostError error, const std::string& name) {
+    rules_.push_back(Rule{op, keyOf(name), error, std::nullopt, false});
+}
+
+void FakeFileSystem::shortenNext(Op op, std::size_t count, const std::string& name) {
+    rules_.push_back(Rule{op, keyOf(name), HostError::None, count, true});
+}
+
+void FakeFileSystem::limitDisk(std::size_t bytes) {
+    diskLimit_ = bytes;
+}
+
+void FakeFileSystem::clearFailures() {
+    rules_.clear();
+    diskLimit_.reset();
+}
+
+bool FakeFileSystem::exists(const std::string& name) const {
+    return files_.contains(keyOf(name));
+}
+
+std::string FakeFileSystem::contents(const std::string& name) const {
+    const auto found = files_.find(keyOf(name));
+    return found == files_.end() ? std::string() : found->second.bytes;
+}
+
+std::string FakeFileSystem::deviceOutput(HostDevice device) const {
+    const auto found = devices_.find(device);
+    return found == devices_.end() ? std::string() : found->second.bytes;
+}
+
+std::size_t FakeFileSystem::requestCount(Op op) const {
+    const auto found = requestCounts_.find(op);
+    return found == requestCounts_.end() ? 0 : found->second;
+}
+
+void FakeFileSystem::resetCounts() {
+    requestCounts_.clear();
+    readSizes_.clear();
+    writeSizes_.clear();
+}
+
+FakeFileSystem::Outcome FakeFileSystem::applyRules(Op op, const std::string& name) {
+    ++requestCounts_[op];
+    for (auto rule = rules_.begin(); rule != rules_.end(); ++rule) {
+        if (rule->op != op || (!rule->name.empty() && rule->name != name)) {
+            continue;
+        }
+        const Outcome outcome{rule->error, rule->limit};
+        if (rule->once) {
+            rules_.erase(rule);
+        }
+        return outcome;
+    }
+    return {};
+}
+
+std::optional<std::string> FakeFileSystem::currentDirectory(char drive) {
+    if (drive != 'C') {
+        return std::nullopt;
+    }
+    return currentDirectory_;
+}
+
+HostError FakeFileSystem::checkFileName(const std::string& key) const {
+    if (directories_.contains(key)) {
+        return HostError::AccessDenied;
+    }
+    if (!directories_.contains(parentOf(key))) {
+        return HostError::PathNotFound;
+    }
+    return HostError::None;
+}
+
+FileHandle FakeFileSystem::newHandle(Node& node, std::string name, bool readable, bool writable) {
+    const FileHandle handle = nextHandle_++;
+    handles_[handle] = Handle{&node, std::move(name), readable, writable, 0};
+    return handle;
+}
+
+OpenResult FakeFileSystem::openFile(Op op, const std::string& resolvedName, bool writable) {
+    const std::string key = keyOf(resolvedName);
+    if (const Outcome outcome = applyRules(op, key); outcome.error != HostError::None) {
+        return {outcome.error};
+    }
+    if (const HostError error = checkFileName(key); error != HostError::None) {
+        return {error};
+    }
+    const auto found = files_.find(key);
+    if (found == files_.end()) {
+        return {HostError::NotFound};
+    }
+    if (writable && found->second.readOnly) {
+        return {HostError::AccessDenied};
+    }
+    return {HostError::None, newHandle(found->second, key, !writable, writable)};
+}
+
+OpenResult FakeFileSystem::openForReading(const std::string& resolvedName) {
+    return openFile(Op::OpenForReading, resolvedName, false);
+}
+
+OpenResult FakeFileSystem::openForWriting(const std::string& resolvedName) {
+    return openFile(Op::OpenForWriting, resolvedName, true);
+}
+
+OpenResult FakeFileSystem::create(const std::string& resolvedName) {
+    const std::string key = keyOf(resolvedName);
+    if (const Outcome outcome = applyRules(Op::Create, key); outcome.error != HostError::None) {
+        return {outcome.error};
+    }
+    if (const HostError error = checkFileName(key); error != HostError::None) {
+        return {error};
+    }
+    Node& node = files_[key];
+    if (node.readOnly) {
+        return {HostError::AccessDenied};
+    }
+    if (!node.characterDevice) {
+        node.bytes.clear();
+    }
+    return {HostError::None, newHandle(node, key, false, true)};
+}
+
+OpenResult FakeFileSystem::openDevice(HostDevice device, DeviceDirection direction) {
+    if (const Outcome outcome = applyRules(Op::OpenDevice, {}); outcome.error != HostError::None) {
+        return {outcome.error};
+    }
+    const auto found = devices_.find(device);
+    if (found == devices_.end()) {
+        return {HostError::UnknownUnit};
+    }
+    const bool input = direction == DeviceDirection::Input;
+    return {HostError::None, newHandle(found->second, {}, input, !input)};
+}
+
+FakeFileSystem::Handle* FakeFileSystem::findHandle(FileHandle handle) {
+    const auto found = handles_.find(handle);
+    return found == handles_.end() ? nullptr : &found->second;
+}
+
+TransferResult FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
+    readSizes_.push_back(size);
+    Handle* open = findHandle(handle);
+    const Outcome outcome = applyRules(Op::Read, open ? open->name : std::string());
+    if (outcome.error != HostError::None) {
+        return {outcome.error};
+    }
+    if (!open || !open->readable) {
+        return {HostError::AccessDenied};
+    }
+    Node& node = *open->node;
+    const std::string& source = node.characterDevice ? node.input : node.bytes;
+    std::size_t& position = node.characterDevice ? node.inputPosition : open->position;
+    std::size_t count = std::min(size, source.size() - std::min(position, source.size()));
+    count = std::min(count, outcome.limit.value_or(count));
+    if (count == 0) {
+        return {HostError::None, 0};
+    }
+    std::copy_n(source.data() + position, count, buffer);
+    position += count;
+    return {HostError::None, count};
+}
+
+std::size_t FakeFileSystem::diskBytes() const {
+    return std::accumulate(
+        files_.begin(), files_.end(), std::size_t{0}, [](std::size_t sum, const auto& file) {
+            return file.second.characterDevice ? sum : sum + file.second.bytes.size();
+        });
+}
+
+// How many of `size` bytes written at the handle's position fit under the disk limit.
+std::size_t FakeFileSystem::roomOnDisk(const Handle& handle, std::size_t size) const {
+    if (!diskLimit_ || handle.node->characterDevice) {
+        return size;
+    }
+    const std::size_t end = handle.node->bytes.size();
+    const std::size_t growth = handle.position + size > end ? handle.position + size - end : 0;
+    const std::size_t free = *diskLimit_ - std::min(*diskLimit_, diskBytes());
+    return growth > free ? size - (growth - free) : size;
+}
+
+TransferResult FakeFileSystem::write(FileHandle handle, const char* bytes, std::size_t size) {
+    writeSizes_.push_back(size);
+    Handle* open = findHandle(handle);
+    const Outcome outcome = applyRules(Op::Write, open ? open->name : std::string());
+    if (outcome.error != HostError::None) {
+        return {outcome.error};
+    }
+    if (!open || !open->writable) {
+        return {HostError::AccessDenied};
+    }
+    Node& node = *open->node;
+    if (node.characterDevice) {
+        const std::size_t count = std::min(size, outcome.limit.value_or(size));
+        node.bytes.append(bytes, count);
+        return {HostError::None, count};
+    }
+    if (size == 0) {
+        node.bytes.resize(open->position);  // the cut
+        return {HostError::None, 0};
+    }
+    const std::size_t count =
+        std::min({size, outcome.limit.value_or(size), roomOnDisk(*open, size)});
+    if (node.bytes.size() < open->position + count) {
+        node.bytes.resize(open->position + count);
+    }
+    std::copy_n(bytes, count, node.bytes.begin() + static_cast<std::ptrdiff_t>(open->position));
+    open->position += count;
+    return {HostError::None, count};
+}
+
+HostError FakeFileSystem::close(FileHandle handle) {
+    Handle* open = findHandle(handle);
+    const Outcome outcome = applyRules(Op::Close, open ? open->name : std::string());
+    if (!open) {
+        return HostError::Other;
+    }
+    // The handle is gone even when the close reports a failure.
+    handles_.erase(handle);
+    return outcome.error;
+}
+
+bool FakeFileSystem::isCharacterDevice(FileHandle handle) {
+    const Handle* open = findHandle(handle);
+    return open && open->node->characterDevice;
+}
+
+HostError FakeFileSystem::setRawMode(FileHandle handle) {
+    const Handle* open = findHandle(handle);
+    return applyRules(Op::SetRawMode, open ? open->name : std::string()).error;
+}
+
+}  // namespace fchron

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/standard_output.h"
+
+namespace fchron {
+
+// Standard output (or any descriptor) through write(2), buffered so that the
+// screen's many small writes cost one system call a frame.
+class PosixStandardOutput : public StandardOutput {
+  public:
+    static constexpr std::size_t bufferSize = 64 * 1024;
+
+    explicit PosixStandardOutput(int descriptor = 1);
+    ~PosixStandardOutput() override;
+    PosixStandardOutput(const PosixStandardOutput&) = delete;
+    PosixStandardOutput& operator=(const PosixStandardOutput&) = delete;
+
+    void write(std::string_view bytes) override;
+    void flush() override;
+
+  private:
+    void writeOut(std::string_view bytes);
+
+    int descriptor_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace fchron

@@ -1,0 +1,93 @@
+#include "platform/posix_standard_output.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+namespace fchron {
+namespace {
+
+// A file behind a descriptor, read back from the start.
+class ScratchFile {
+  public:
+    ScratchFile() : file_(std::tmpfile()) {}
+    ~ScratchFile() { std::fclose(file_); }
+    int descriptor() const { return fileno(file_); }
+    std::string contents() const {
+        std::string bytes;
+        char block[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(descriptor(), block, sizeof block, at);
+            if (got <= 0) {
+                return bytes;
+            }
+            bytes.append(block, static_cast<std::size_t>(got));
+            at += got;
+        }
+    }
+
+  private:
+    std::FILE* file_;
+};
+
+TEST(PosixStandardOutputTest, HoldsBytesBackUntilFlush) {
+    ScratchFile file;
+    PosixStandardOutput out(file.descriptor());
+    out.write("abc");
+    out.write("");
+    out.write("de");
+    EXPECT_EQ(file.contents(), "");
+    out.flush();
+    EXPECT_EQ(file.contents(), "abcde");
+    out.flush();
+    EXPECT_EQ(file.contents(), "abcde");
+}
+
+TEST(PosixStandardOutputTest, KeepsTheOrderAcrossAFullBufferAndOversizedWrites) {
+    ScratchFile file;
+    std::string expected;
+    {
+        PosixStandardOutput out(file.descriptor());
+        const std::size_t sizes[] = {1000, PosixStandardOutput::bufferSize - 1000, 1,
+                                     PosixStandardOutput::bufferSize * 2 + 7, 3};
+        char fill = 'a';
+        for (std::size_t size : sizes) {
+            const std::string chunk(size, fill++);
+            out.write(chunk);
+            expected += chunk;
+        }
+    }  // the destructor flushes what is still held
+    EXPECT_EQ(file.contents().size(), expected.size());
+    EXPECT_TRUE(file.contents() == expected);
+}
+
+TEST(PosixStandardOutputTest, IgnoresAClosedPipeAndABadDescriptor) {
+    std::signal(SIGPIPE, SIG_IGN);  // as the run does at start-up
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    PosixStandardOutput toClosedPipe(ends[1]);
+    toClosedPipe.write("lost");
+    toClosedPipe.flush();
+    toClosedPipe.write(std::string(PosixStandardOutput::bufferSize + 1, 'x'));
+    toClosedPipe.flush();
+    ::close(ends[1]);
+
+    PosixStandardOutput toNothing(-1);
+    toNothing.write("lost");
+    toNothing.flush();
+
+    // Still usable afterwards: the buffer was emptied, not left stuck.
+    ScratchFile file;
+    PosixStandardOutput out(file.descriptor());
+    out.write("kept");
+    out.flush();
+    EXPECT_EQ(file.contents(), "kept");
+}
+
+}  // namespace
+}  // namespace fchron

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+
+#include "config/run_config.h"
+#include "console/console.h"
+#include "console/status_screen.h"
+#include "run/failure_trap.h"
+#include "run/host.h"
+#include "scan/log_scanner.h"
+#include "text/line_reader.h"
+
+namespace fchron {
+
+// One run of the program: start-up, the fixed sequence of phases under their
+// traps, and the ending. Owns every piece of run-wide state.
+class RunDriver {
+  public:
+    explicit RunDriver(Host& host);
+
+    // The whole run; the value is the process's exit code, which is always 0.
+    int startRun();
+
+    const FailureTrap& trap() const { return trap_; }
+    const RunConfig& config() const { return config_; }
+    const ScanState& scan() const { return scan_; }
+    const Console& console() const { return console_; }
+    bool interactiveConsole() const { return interactiveConsole_; }
+
+  private:
+    void runProgram();
+    void runSequence();
+    void handleFailure(const RunFailure& failure);
+    void enterTrap(RunPhase phase);
+    void endRun();
+    void ending(bool failureRecorded);
+    void reportUntrapped(const RunFailure& failure);
+    void refuseStartUp(const char* message);
+
+    Host& host_;
+    Console console_;
+    StatusScreen screen_;
+    LineReader files_;
+    FailureTrap trap_;
+    RunConfig config_;
+    ScanState scan_;
+    bool interactiveConsole_ = false;
+    bool savedBreakChecking_ = false;
+};
+
+}  // namespace fchron

@@ -1,0 +1,193 @@
+#include "run/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "platform/fake_clock.h"
+#include "platform/fake_file_system.h"
+#include "platform/fake_keyboard.h"
+#include "platform/fake_standard_output.h"
+#include "platform/fake_system_info.h"
+#include "platform/fake_terminal.h"
+
+namespace fchron {
+namespace {
+
+const char* const configName = "C:\\DATA\\FCHRON.CFG";
+const char* const logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
+const char* const bulletinName = "C:\\TRIBBS\\UPLOAD.BBS";
+
+std::string logOf(int uploads) {
+    std::string log = "Mike Jones logged on at 19:42:10 on 11-30-94\r\n";
+    for (int i = 0; i < uploads; ++i) {
+        log += "    Uploaded file: A_RATHER_LONG_NAME_" + std::to_string(i) + ".ZIP \r\n";
+    }
+    return log;
+}
+
+class RunDriverTest : public testing::Test {
+  protected:
+    RunDriverTest() {
+        files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
+        files.addFile(logName, logOf(3));
+    }
+
+    RunDriver& run() {
+        driver = std::make_unique<RunDriver>(host);
+        EXPECT_EQ(driver->startRun(), 0);
+        return *driver;
+    }
+
+    std::string row(int number) const {
+        std::string text;
+        for (int column = 1; column <= driver->console().width(); ++column) {
+            text += driver->console().cell(number, column).character;
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    void expectTrapMessage(int rowNumber, const std::string& message) {
+        // Printed over whatever the row held: the rest of the row stays.
+        EXPECT_EQ(row(rowNumber).substr(0, message.size()), message);
+        EXPECT_EQ(driver->console().cell(rowNumber, 1).attribute, 14);
+        EXPECT_EQ(driver->console().cursorRow(), rowNumber + 1);
+        EXPECT_NE(out.bytes().find('\a'), std::string::npos);  // the beep
+        EXPECT_EQ(keyboard.waits(), 0);
+    }
+
+    FakeFileSystem files;
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    FakeKeyboard keyboard;
+    FakeSystemInfo system;
+    Host host{files, out, terminal, clock, keyboard, system};
+    std::unique_ptr<RunDriver> driver;
+};
+
+TEST_F(RunDriverTest, CompleteRunWritesTheBulletinAndShowsDone) {
+    run();
+    EXPECT_EQ(row(7), std::string(16, ' ') + "Done!");
+    EXPECT_EQ(driver->console().cell(7, 17).attribute, 10);
+    EXPECT_EQ(driver->console().cursorRow(), 8);
+    EXPECT_EQ(driver->trap().armed(), RunPhase::Main);
+    EXPECT_EQ(driver->scan().uploadCount, 3);
+    EXPECT_NE(files.contents(bulletinName).find("A_RATHER_LONG_NAM"), std::string::npos);
+    EXPECT_EQ(out.bytes().find('\a'), std::string::npos);
+    EXPECT_EQ(keyboard.waits(), 0);
+    EXPECT_EQ(files.openHandleCount(), 0u);
+    EXPECT_TRUE(system.breakSetting);  // the setting found at start is put back
+}
+
+TEST_F(RunDriverTest, OldSystemsAreRefusedBeforeAnythingIsShown) {
+    struct Case {
+        SystemVersion version;
+        std::string output;
+    };
+    const Case cases[] = {{{1, 25}, ""},
+                          {{2, 0}, "\r\nRequires DOS 2.10 or later\r\n"},
+                          {{2, 9}, "\r\nRequires DOS 2.10 or later\r\n"}};
+    for (const Case& c : cases) {
+        FakeStandardOutput output;
+        FakeFileSystem untouched;
+        Host refusedHost{untouched, output, terminal, clock, keyboard, system};
+        system.reported = c.version;
+        RunDriver refused(refusedHost);
+        EXPECT_EQ(refused.startRun(), 0);
+        EXPECT_EQ(output.bytes(), c.output);
+        EXPECT_EQ(untouched.requestCount(FakeFileSystem::Op::OpenForReading), 0u);
+        EXPECT_EQ(keyboard.waits(), 0);
+    }
+}
+
+TEST_F(RunDriverTest, VersionTwoTenIsEnough) {
+    system.reported = {2, 10};
+    run();
+    EXPECT_EQ(driver->scan().uploadCount, 3);
+}
+
+TEST_F(RunDriverTest, MissingConfigurationAtRowFour) {
+    files.failAlways(FakeFileSystem::Op::OpenForReading, HostError::NotFound, configName);
+    run();
+    expectTrapMessage(4, "fchron.cfg not found!");
+    EXPECT_EQ(driver->trap().armed(), RunPhase::ConfigOpen);
+}
+
+TEST_F(RunDriverTest, DriveNotReadyOnTheConfigurationIsNotFoundWithoutAPrompt) {
+    files.failNext(FakeFileSystem::Op::OpenForReading, HostError::NotReady, configName);
+    run();
+    expectTrapMessage(4, "fchron.cfg not found!");
+}
+
+TEST_F(RunDriverTest, ShortConfigurationIsInvalid) {
+    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\n");
+    run();
+    expectTrapMessage(4, "Invalid fchron.cfg");
+    EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+TEST_F(RunDriverTest, MalformedLogFailsDuringTheScan) {
+    files.addFile(logName, "Line one\r\nlogged on at position one\r\n");
+    run();
+    expectTrapMessage(6, "Fatal Error");  // after the second line's tick
+    EXPECT_EQ(row(6), "Fatal Errornd: 0");
+    EXPECT_FALSE(files.exists(bulletinName));
+}
+
+TEST_F(RunDriverTest, WriteProtectedBulletinIsAFatalError) {
+    files.addFile(bulletinName, "old bulletin");
+    files.failAlways(FakeFileSystem::Op::OpenForWriting, HostError::WriteProtected, bulletinName);
+    run();
+    expectTrapMessage(7, "Fatal Error");
+    EXPECT_EQ(files.contents(bulletinName), "old bulletin");
+}
+
+// A malformed caller log is trapped while the log is still open; closing it in the
+// ending then meets a device failure, which no trap may take.
+class FailureWhileClosing : public RunDriverTest {
+  protected:
+    FailureWhileClosing() {
+        files.addFile(logName, "Mike Jones logged on at 19:42:10\r\nlogged on\r\n");
+        files.failAlways(FakeFileSystem::Op::Close, HostError::DeviceFailure, logName);
+    }
+
+    static std::string report() {
+        return "\r\nDevice I/O error in line No line number in module FCHRON   at address "
+               "[0-9A-F]{4}:[0-9A-F]{4}\r\n";
+    }
+};
+
+TEST_F(FailureWhileClosing, IsReportedAndPromptsOnTheConsole) {
+    keyboard.type('x');  // typed before the prompt: must not end the wait
+    run();
+    EXPECT_EQ(row(6).substr(0, 11), "Fatal Error");
+    EXPECT_EQ(row(7), "");
+    EXPECT_TRUE(std::regex_match(row(8), std::regex("Device I/O error in line No line number "
+                                                    "in module FCHRON   at address .*")));
+    EXPECT_EQ(row(9), "");
+    EXPECT_EQ(row(10), "Hit any key to return to system");
+    EXPECT_EQ(keyboard.discarded(), 1);
+    EXPECT_EQ(keyboard.waits(), 1);
+    EXPECT_FALSE(keyboard.keyPendingAtWait());
+    EXPECT_EQ(driver->console().cursorRow(), 11);
+    EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+TEST_F(FailureWhileClosing, GoesIntoARedirectedOutputWithoutAPrompt) {
+    terminal.outputIsTerminal = false;
+    run();
+    EXPECT_TRUE(std::regex_search(out.bytes(), std::regex("\aFatal Error\r\n" + report() + "$")))
+        << out.bytes();
+    EXPECT_EQ(keyboard.waits(), 0);
+}
+
+TEST_F(FailureWhileClosing, NoPromptWhenOnlyInputIsRedirected) {
+    terminal.inputIsTerminal = false;
+    run();
+    EXPECT_EQ(row(10), "");
+    EXPECT_EQ(keyboard.waits(), 0);
+}
+
+}  // namespace
+}  // namespace fchron

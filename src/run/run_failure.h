@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace fchron {
+
+enum class FailureClass { Ordinary, Internal, StartUp };
+
+// The ordinary failure numbers the primitives raise; each has one fixed message.
+namespace failure {
+inline constexpr int IllegalFunctionCall = 5;
+inline constexpr int OutOfMemory = 7;
+inline constexpr int OutOfStringSpace = 14;
+inline constexpr int DeviceTimeout = 24;
+inline constexpr int DeviceFault = 25;
+inline constexpr int OutOfPaper = 27;
+inline constexpr int BadFileNameOrNumber = 52;
+inline constexpr int FileNotFound = 53;
+inline constexpr int BadFileMode = 54;
+inline constexpr int FileAlreadyOpen = 55;
+inline constexpr int DeviceIoError = 57;
+inline constexpr int DiskFull = 61;
+inline constexpr int InputPastEndOfFile = 62;
+inline constexpr int BadFileName = 64;
+inline constexpr int TooManyFiles = 67;
+inline constexpr int DeviceUnavailable = 68;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int DiskNotReady = 71;
+inline constexpr int DiskMediaError = 72;
+inline constexpr int PathFileAccessError = 75;
+inline constexpr int PathNotFound = 76;
+}  // namespace failure
+
+// The fixed message of an ordinary failure number ("Input past end of file" for 62).
+std::string failureMessage(int number);
+
+// A failure raised by any operation of the run; caught only by the run driver.
+// `location` stands for the place in the program that called the failing operation;
+// the untrapped report shows it as segment:offset.
+class RunFailure {
+  public:
+    RunFailure(int number, std::string message, FailureClass failureClass, std::uint32_t location)
+        : number_(number),
+          message_(std::move(message)),
+          failureClass_(failureClass),
+          location_(location) {}
+
+    int number() const { return number_; }
+    const std::string& message() const { return message_; }
+    FailureClass failureClass() const { return failureClass_; }
+    std::uint32_t location() const { return location_; }
+
+  private:
+    int number_;
+    std::string message_;
+    FailureClass failureClass_;
+    std::uint32_t location_;
+};
+
+// The place in the source that called a failing operation. Taken by default arguments,
+// which the compiler fills in at each call (std::source_location is not available to
+// every compiler this builds with).
+struct CallSite {
+    // Both default arguments are filled in where a CallSite is made by default.
+    CallSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+        : file(file), line(line) {}
+
+    const char* file;
+    unsigned line;
+};
+
+// A program location as a 32-bit segment:offset, derived from the source position.
+std::uint32_t locationOf(CallSite where);
+
+// Raises the ordinary failure `number` with its fixed message.
+[[noreturn]] void raiseOrdinary(int number, CallSite where = CallSite());
+
+// Builds (without raising) the ordinary failure `number`.
+RunFailure ordinaryFailure(int number, CallSite where = CallSite());
+
+}  // namespace fchron

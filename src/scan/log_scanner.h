@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/status_screen.h"
+#include "scan/caller_context.h"
+#include "scan/upload_window.h"
+#include "text/byte_string.h"
+#include "text/fixed_field.h"
+#include "text/line_reader.h"
+
+namespace fchron {
+
+// What the scan builds; owned by the run driver for the whole run.
+struct ScanState {
+    CallerContext caller;
+    FixedField<21> fileField;
+    UploadWindow window;
+    std::int16_t uploadCount = 0;  // signed 16-bit: wraps past 32767
+};
+
+// The log-on rule, then the upload rule, on one line of the caller log.
+void scanLine(const ByteString& line, ScanState& state);
+
+// Reads the caller log from start to end under file number 1, ticking the status
+// screen before and showing the count after every line, then closes all files.
+void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusScreen& screen,
+                   ScanState& state);
+
+}  // namespace fchron

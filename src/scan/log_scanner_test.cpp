@@ -1,0 +1,338 @@
+#include "scan/log_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/fake_clock.h"
+#include "platform/fake_file_system.h"
+#include "platform/fake_standard_output.h"
+#include "platform/fake_terminal.h"
+#include "run/run_failure.h"
+
+namespace fchron {
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<ByteString>;
+
+ByteString padded(const ByteString& s, std::size_t width) {
+    return s.size() >= width ? s.substr(0, width) : s + ByteString(width - s.size(), ' ');
+}
+
+// An entry as the bulletin lists it, built from its columns.
+ByteString entryOf(const ByteString& fileText, const ByteString& caller, const ByteString& time) {
+    return "     " + padded("@X0F" + fileText, 21) + padded("@X09" + caller, 28) + "@X0C" + time;
+}
+
+ByteString logOnLine(const ByteString& caller, const ByteString& time) {
+    return caller + " logged on at " + time + " on 03-14-95";
+}
+
+// Four spaces bring the file text to position 20; the scanner drops the line's last
+// character, here a '~' that must never reach an entry.
+ByteString uploadLine(const ByteString& fileText) {
+    return "    Uploaded file: " + fileText + "~";
+}
+
+ScanState scanned(const Lines& lines, ScanState state = {}) {
+    for (const ByteString& line : lines) {
+        scanLine(line, state);
+    }
+    return state;
+}
+
+std::vector<ByteString> slotsOf(const UploadWindow& window) {
+    std::vector<ByteString> slots;
+    for (int number = 1; number <= UploadWindow::slotCount; ++number) {
+        slots.push_back(window.slot(number));
+    }
+    return slots;
+}
+
+TEST(LogScannerTest, ThreeUploadsFillTheNewestSlotsOldestFirst) {
+    const ScanState state = scanned({logOnLine("Ann Smith", "10:00:01"), uploadLine("A.ZIP"),
+                                     "Ann Smith read a message", uploadLine("B.ZIP"),
+                                     logOnLine("Bob Jones", "11:30:00"), uploadLine("C.ZIP")});
+    std::vector<ByteString> expected(9);
+    expected.push_back(entryOf("A.ZIP", "Ann Smith", "10:00:01"));
+    expected.push_back(entryOf("B.ZIP", "Ann Smith", "10:00:01"));
+    expected.push_back(entryOf("C.ZIP", "Bob Jones", "11:30:00"));
+    EXPECT_EQ(slotsOf(state.window), expected);
+    EXPECT_EQ(state.uploadCount, 3);
+}
+
+TEST(LogScannerTest, FourteenUploadsKeepTheLastTwelve) {
+    Lines lines = {logOnLine("Cy", "08:00:00")};
+    std::vector<ByteString> expected;
+    for (int n = 1; n <= 14; ++n) {
+        const ByteString file = "FILE" + std::to_string(n) + ".ZIP";
+        lines.push_back(uploadLine(file));
+        if (n > 2) {
+            expected.push_back(entryOf(file, "Cy", "08:00:00"));
+        }
+    }
+    const ScanState state = scanned(lines);
+    EXPECT_EQ(slotsOf(state.window), expected);
+    EXPECT_EQ(state.uploadCount, 14);
+}
+
+TEST(LogScannerTest, CallerIsCutTo24AndFileTextTo17) {
+    const ScanState state = scanned({logOnLine("Bartholomew Fitzgerald-Smythe", "23:59:59"),
+                                     uploadLine("VERYLONGFILENAME.ZIP")});
+    EXPECT_EQ(state.window.slot(12),
+              "     @X0FVERYLONGFILENAME.@X09Bartholomew Fitzgerald-S@X0C23:59:59");
+}
+
+TEST(LogScannerTest, UploadBeforeAnyLogOnCarriesZeroBytesAndNoTime) {
+    const ScanState state = scanned({"Sysop started the board", uploadLine("EARLY.ZIP")});
+    EXPECT_EQ(state.window.slot(12), "     " + padded("@X0FEARLY.ZIP", 21) + ByteString(28, '\0'));
+    EXPECT_EQ(state.uploadCount, 1);
+}
+
+TEST(LogScannerTest, LogOnLineAloneLeavesTheWindowAlone) {
+    const ScanState state = scanned({logOnLine("Dee", "12:00:00")});
+    EXPECT_EQ(slotsOf(state.window), std::vector<ByteString>(12));
+    EXPECT_EQ(fixedText(state.caller.callerField), padded("@X09Dee", 28));
+    EXPECT_EQ(state.caller.timeField, "@X0C12:00:00");
+    EXPECT_EQ(state.uploadCount, 0);
+}
+
+// The time of a log-on line as the next entry shows it.
+struct TimeCase {
+    const char* name;
+    ByteString logOn;
+    ByteString caller;
+    ByteString time;
+};
+
+void PrintTo(const TimeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LogOnTimeTest : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(LogOnTimeTest, TakesEightCharactersAfterOnAt) {
+    const TimeCase& c = GetParam();
+    const ScanState state = scanned({c.logOn, uploadLine("T.ZIP")});
+    EXPECT_EQ(state.window.slot(12), entryOf("T.ZIP", c.caller, c.time));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogOnTimeTest,
+    testing::Values(
+        TimeCase{"usual", "Eve Adams logged on at 07:45:12 on 03-14-95", "Eve Adams", "07:45:12"},
+        // Without " on at " the time is taken from position 7 of the line.
+        TimeCase{"withoutOnAt", "Joe Bloggs logged on 09:00:00", "Joe Bloggs", "oggs log"},
+        TimeCase{"fewerThanEightLeft", "Sue logged on at 9:15", "Sue", "9:15"},
+        TimeCase{"nothingLeft", "Sue logged on at ", "Sue", ""},
+        TimeCase{"onlyTheSpaceBefore", " logged on at 10:10:10", "", "10:10:10"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LogScannerTest, TimeAtTheEndOfTheLongestLineIsEmpty) {
+    // " on at " ends the line: its position plus 7 lies beyond the largest 16-bit position.
+    const ByteString caller = "Max";
+    const ByteString line = caller + " logged on" + ByteString(maxTextLength - 20, 'x') + " on at ";
+    ASSERT_EQ(line.size(), static_cast<std::size_t>(maxTextLength));
+    const ScanState state = scanned({line});
+    EXPECT_EQ(state.caller.timeField, "@X0C");
+}
+
+// Whether a line counts as an upload, and the file text it then gives.
+struct UploadCase {
+    const char* name;
+    ByteString line;
+    bool recognised;
+    ByteString fileText;
+};
+
+void PrintTo(const UploadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UploadRuleTest : public testing::TestWithParam<UploadCase> {};
+
+TEST_P(UploadRuleTest, RecognisesTheWordsAfterLeadingSpacesOnly) {
+    const UploadCase& c = GetParam();
+    const ScanState state = scanned({logOnLine("Fay", "01:02:03"), c.line});
+    if (c.recognised) {
+        EXPECT_EQ(state.window.slot(12), entryOf(c.fileText, "Fay", "01:02:03"));
+        EXPECT_EQ(fixedText(state.fileField), padded("@X0F" + c.fileText, 21));
+        EXPECT_EQ(state.uploadCount, 1);
+    } else {
+        EXPECT_EQ(state.window.slot(12), "");
+        EXPECT_EQ(state.uploadCount, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploadRuleTest,
+    testing::Values(
+        // The rest is counted from position 20 of the line as read, not of the trimmed words.
+        UploadCase{"noLeadingSpace", "Uploaded file: ABCDEF.ZIP~", true, "EF.ZIP"},
+        UploadCase{"twoLeadingSpaces", "  Uploaded file: ABCDEF.ZIP~", true, "CDEF.ZIP"},
+        UploadCase{"fourLeadingSpaces", "    Uploaded file: ABCDEF.ZIP~", true, "ABCDEF.ZIP"},
+        UploadCase{"exactlyTwentyCharacters", "    Uploaded file: X", true, ""},
+        UploadCase{"zeroByteInTheName", "    Uploaded file: A\0B~"s, true, "A\0B"s},
+        UploadCase{"leadingTab", "\tUploaded file: ABCDEF.ZIP~", false, ""},
+        UploadCase{"lowerCase", "    uploaded file: ABCDEF.ZIP~", false, ""},
+        UploadCase{"capitals", "    UPLOADED FILE: ABCDEF.ZIP~", false, ""},
+        UploadCase{"withoutColon", "    Uploaded file ABCDEF.ZIP~", false, ""},
+        UploadCase{"notAtTheStart", "    Fay Uploaded file: ABCDEF.ZIP~", false, ""},
+        UploadCase{"spacesOnly", ByteString(30, ' '), false, ""},
+        UploadCase{"wordsCutShort", "        Uploaded fil", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LogScannerTest, LineThatIsBothTakesItsOwnCaller) {
+    const ByteString both = "Uploaded file: by Kim logged on at 11:22:33";
+    const ScanState state = scanned({logOnLine("Gus", "05:05:05"), both});
+    // Caller: the text before "logged on" less one character; file: from position 20 less
+    // the last character, cut to 17.
+    EXPECT_EQ(state.window.slot(12),
+              "     @X0Fim logged on at 1@X09Uploaded file: by Kim   @X0C11:22:33");
+}
+
+void expectSameState(const ScanState& actual, const ScanState& expected) {
+    EXPECT_EQ(fixedText(actual.caller.callerField), fixedText(expected.caller.callerField));
+    EXPECT_EQ(actual.caller.timeField, expected.caller.timeField);
+    EXPECT_EQ(fixedText(actual.fileField), fixedText(expected.fileField));
+    EXPECT_EQ(slotsOf(actual.window), slotsOf(expected.window));
+    EXPECT_EQ(actual.uploadCount, expected.uploadCount);
+}
+
+class MalformedLineTest : public testing::TestWithParam<ByteString> {};
+
+TEST_P(MalformedLineTest, RaisesIllegalFunctionCallAndChangesNothing) {
+    const ScanState before = scanned({logOnLine("Hal", "06:06:06"), uploadLine("H.ZIP")});
+    ScanState state = before;
+    try {
+        scanLine(GetParam(), state);
+        ADD_FAILURE() << "no failure was raised";
+    } catch (const RunFailure& failure) {
+        EXPECT_EQ(failure.number(), failure::IllegalFunctionCall);
+    }
+    expectSameState(state, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedLineTest,
+                         testing::Values("logged on at 10:00:00",  // no caller before it
+                                         "    Uploaded file: ",    // 19 bytes: nothing at 20
+                                         "Uploaded file:"));
+
+TEST(LogScannerTest, CountWrapsPast32767) {
+    ScanState start;
+    start.uploadCount = INT16_MAX;
+    const ScanState state = scanned({uploadLine("A"), uploadLine("B")}, start);
+    EXPECT_EQ(state.uploadCount, INT16_MIN + 1);
+    EXPECT_EQ(scanned({uploadLine("A")}, start).uploadCount, INT16_MIN);
+}
+
+// The whole scan: the caller log read through the line reader, the status screen
+// ticked before and given the count after every line.
+class ScanCallerLogTest : public testing::Test {
+  protected:
+    ScanCallerLogTest() { console.setUp(); }
+
+    void scanLog(const ByteString& bytes) {
+        fileSystem.addFile(logName, bytes);
+        scanCallerLog(logName, files, screen, state);
+    }
+
+    // The failure number the scan ends with, 0 if it runs to the end.
+    int failureOfScan(const ByteString* bytes) {
+        try {
+            if (bytes) {
+                scanLog(*bytes);
+            } else {
+                scanCallerLog(logName, files, screen, state);
+            }
+        } catch (const RunFailure& failure) {
+            return failure.number();
+        }
+        return 0;
+    }
+
+    ByteString row(int number) const {
+        ByteString text;
+        for (int column = 1; column <= 20; ++column) {
+            text += console.cell(number, column).character;
+        }
+        return text;
+    }
+
+    const ByteString logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
+    FakeFileSystem fileSystem;
+    LineReader files{fileSystem, [](std::string_view) {}};
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    Console console{out, terminal, clock};
+    StatusScreen screen{console};
+    ScanState state;
+};
+
+TEST_F(ScanCallerLogTest, ScansEveryLineAndClosesTheLog) {
+    scanLog(logOnLine("Ivy", "14:00:00") + "\r\n" + uploadLine("I.ZIP") + "\r\n" +
+            "Ivy logged off\r\n" + uploadLine("J.ZIP") + "\r\n");
+    EXPECT_EQ(state.window.slot(11), entryOf("I.ZIP", "Ivy", "14:00:00"));
+    EXPECT_EQ(state.window.slot(12), entryOf("J.ZIP", "Ivy", "14:00:00"));
+    EXPECT_EQ(state.uploadCount, 2);
+    EXPECT_EQ(screen.spinnerIndex(), 4);  // one tick a line
+    EXPECT_EQ(row(6), "Uploads found: 2    ");
+    EXPECT_EQ(console.cursorRow(), 7);
+    EXPECT_EQ(files.openFile(1), nullptr);
+    EXPECT_EQ(fileSystem.openHandleCount(), 0u);
+}
+
+TEST_F(ScanCallerLogTest, LineFeedsAloneMakeOneLine) {
+    scanLog("Uploaded file: ABCDEF.ZIP~\nUploaded file: GHIJKL.ZIP~\n");
+    EXPECT_EQ(state.uploadCount, 1);
+    EXPECT_EQ(screen.spinnerIndex(), 1);
+    EXPECT_EQ(state.window.slot(12),
+              "     " + padded("@X0FEF.ZIP~\nUploaded", 21) + ByteString(28, '\0'));
+}
+
+TEST_F(ScanCallerLogTest, CtrlZEndsTheLog) {
+    scanLog(uploadLine("K.ZIP") + "\r\n\x1a" + uploadLine("L.ZIP") + "\r\n");
+    EXPECT_EQ(state.uploadCount, 1);
+    EXPECT_EQ(screen.spinnerIndex(), 1);
+}
+
+class EmptyCallerLogTest : public ScanCallerLogTest,
+                           public testing::WithParamInterface<ByteString> {};
+
+TEST_P(EmptyCallerLogTest, FirstReadFailsAfterOneTickAndNoCount) {
+    const ByteString bytes = GetParam();
+    EXPECT_EQ(failureOfScan(&bytes), failure::InputPastEndOfFile);
+    EXPECT_EQ(screen.spinnerIndex(), 1);
+    EXPECT_EQ(row(6), ByteString(20, ' '));
+    EXPECT_EQ(console.cursorRow(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyCallerLogTest,
+                         testing::Values(ByteString(), ByteString("\x1a"
+                                                                  "Ivy logged on\r\n")));
+
+TEST_F(ScanCallerLogTest, MalformedLineEndsTheScanWhereItStands) {
+    const ByteString bytes =
+        uploadLine("M.ZIP") + "\r\nlogged on at 10:00:00\r\n" + uploadLine("N.ZIP") + "\r\n";
+    EXPECT_EQ(failureOfScan(&bytes), failure::IllegalFunctionCall);
+    EXPECT_EQ(state.uploadCount, 1);
+    EXPECT_EQ(screen.spinnerIndex(), 2);
+    EXPECT_EQ(row(6), "Uploads found: 1    ");
+    EXPECT_EQ(console.cursorRow(), 6);
+}
+
+TEST_F(ScanCallerLogTest, MissingLogFailsBeforeTheFirstTick) {
+    fileSystem.addDirectory("C:\\TRIBBS\\MWORK");
+    EXPECT_EQ(failureOfScan(nullptr), failure::FileNotFound);
+    EXPECT_EQ(screen.spinnerIndex(), 0);
+    EXPECT_EQ(state.uploadCount, 0);
+}
+
+}  // namespace
+}  // namespace fchron

@@ -1,0 +1,67 @@
+#include "text/fixed_field.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace fchron {
+namespace {
+
+using namespace std::string_literals;
+
+struct FieldCase {
+    const char* name;
+    ByteString assigned;
+    ByteString expected;  // all 28 bytes of the field
+};
+
+void PrintTo(const FieldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FixedFieldTest : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(FixedFieldTest, CutsOrPadsWithSpacesToItsWidth) {
+    const FieldCase& c = GetParam();
+    FixedField<28> field;
+    assignFixed(field, c.assigned);
+    EXPECT_EQ(fixedText(field), c.expected);
+}
+
+const ByteString thirty = "abcdefghijklmnopqrstuvwxyz0123";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FixedFieldTest,
+    testing::Values(FieldCase{"longerIsCut", thirty, thirty.substr(0, 28)},
+                    FieldCase{"exactWidth", thirty.substr(0, 28), thirty.substr(0, 28)},
+                    FieldCase{"shorterIsPadded", "@X09", "@X09" + ByteString(24, ' ')},
+                    FieldCase{"emptyGivesSpaces", "", ByteString(28, ' ')},
+                    FieldCase{"zeroBytesAreKept", "a\0b"s, "a\0b"s + ByteString(25, ' ')},
+                    FieldCase{"trailingSpacesAreKept", "a  ", "a" + ByteString(27, ' ')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FixedFieldTest, NeverAssignedHoldsZeroBytes) {
+    EXPECT_EQ(fixedText(FixedField<28>()), ByteString(28, '\0'));
+    EXPECT_EQ(fixedText(FixedField<21>()), ByteString(21, '\0'));
+}
+
+TEST(FixedFieldTest, AssignmentOverwritesTheWholeField) {
+    FixedField<21> field;
+    assignFixed(field, ByteString(30, 'q'));
+    assignFixed(field, "ab");
+    EXPECT_EQ(fixedText(field), "ab" + ByteString(19, ' '));
+    assignFixed(field, "");
+    EXPECT_EQ(fixedText(field), ByteString(21, ' '));
+}
+
+TEST(FixedFieldTest, CopiesAreIndependent) {
+    FixedField<21> first;
+    assignFixed(first, "first");
+    FixedField<21> second = first;
+    assignFixed(first, "changed");
+    EXPECT_EQ(fixedText(second), "first" + ByteString(16, ' '));
+}
+
+}  // namespace
+}  // namespace fchron

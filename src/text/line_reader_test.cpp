@@ -1,0 +1,375 @@
+#include "text/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/fake_file_system.h"
+#include "run/run_failure.h"
+
+namespace fchron {
+namespace {
+
+using namespace std::string_literals;
+using Op = FakeFileSystem::Op;
+
+const std::string logName = "C:\\DATA\\CALLERS.LOG";
+const std::string ctrlZ = "\x1a";
+
+// Runs an operation that must fail and returns the failure's number.
+template <typename Operation>
+int failureNumberOf(Operation operation) {
+    try {
+        operation();
+    } catch (const RunFailure& failure) {
+        EXPECT_EQ(failure.message(), failureMessage(failure.number()));
+        return failure.number();
+    }
+    ADD_FAILURE() << "no failure was raised";
+    return 0;
+}
+
+// Reads the way the caller-log scan does: while the end test gives 0, a line.
+std::vector<ByteString> readAll(LineReader& reader) {
+    std::vector<ByteString> lines;
+    while (reader.atEnd(1) == 0) {
+        lines.push_back(reader.readLine(1));
+    }
+    return lines;
+}
+
+class LineReaderTest : public ::testing::Test {
+  protected:
+    FakeFileSystem fs;
+    LineReader reader{fs, nullptr};
+
+    void openLog(const std::string& bytes) {
+        fs.addFile(logName, bytes);
+        reader.openForInput("callers.log", 1);
+    }
+
+    std::vector<ByteString> readAllLines() { return readAll(reader); }
+};
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+// atEnd gives 0 exactly while a line is left, and readLine then fails with 62.
+const std::vector<LineCase> lineCases = {
+    {"crlf", "A\r\nB\r\n", {"A", "B"}},
+    {"lf alone is data", "A\nB\n", {"A\nB\n"}},
+    {"cr alone ends a line", "A\rB\r", {"A", "B"}},
+    {"lf cr kept", "A\n\rB\r\n", {"A\n\rB"}},
+    {"lf run then cr kept", "A\n\n\rB", {"A\n\n\rB"}},
+    {"second cr after lf cr ends", "A\n\r\rB", {"A\n\r", "B"}},
+    {"zero between lf and cr", "A\n\0\rB"s, {"A\n", "B"}},
+    {"cr cr lf", "A\r\r\nB", {"A", "", "B"}},
+    {"ctrl z ends the data", "A\r\n" + ctrlZ + "B\r\n", {"A"}},
+    {"ctrl z inside a line", "AB" + ctrlZ + "CD\r\n", {"AB"}},
+    {"empty file", "", {}},
+    {"ctrl z first", ctrlZ + "A\r\n", {}},
+    {"last line without end", "A\r\nB", {"A", "B"}},
+    {"zero dropped", "A\0B\r\n"s, {"AB"}},
+    {"zero after last line", "A\r\n\0"s, {"A", ""}},
+    {"lone cr", "\r", {""}},
+    {"bytes unchanged", "a\tB\x80\xff z\r\n", {"a\tB\x80\xff z"}},
+    {"crlf across blocks", std::string(511, 'x') + "\r\nB\r\n", {std::string(511, 'x'), "B"}},
+    {"byte after cr begins next block",
+     std::string(511, 'x') + "\rB",
+     {std::string(511, 'x'), "B"}},
+    {"lf cr across blocks", std::string(511, 'x') + "\n\rB", {std::string(511, 'x') + "\n\rB"}},
+    {"ctrl z first in a block", std::string(510, 'x') + "\r\n\x1a", {std::string(510, 'x')}},
+    {"600-byte line", std::string(600, 'L') + "\r\nB", {std::string(600, 'L'), "B"}},
+    {"longest line", std::string(32767, 'M') + "\r\n", {std::string(32767, 'M')}},
+};
+
+TEST(LineRulesTest, SplitsLinesByTheLineRules) {
+    for (const LineCase& c : lineCases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem caseFs;
+        caseFs.addFile(logName, c.bytes);
+        LineReader caseReader(caseFs, nullptr);
+        caseReader.openForInput(logName, 1);
+        EXPECT_EQ(readAll(caseReader), c.lines);
+        EXPECT_EQ(caseReader.atEnd(1), -1);
+        EXPECT_EQ(failureNumberOf([&] { caseReader.readLine(1); }), failure::InputPastEndOfFile);
+        EXPECT_EQ(caseReader.atEnd(1), -1);
+        caseReader.closeAll();
+    }
+}
+
+TEST_F(LineReaderTest, LinesReadWithoutTheEndTestFollowTheSameRules) {
+    openLog("A\r\n\r\nB");
+    EXPECT_EQ(reader.readLine(1), "A");
+    EXPECT_EQ(reader.readLine(1), "");
+    EXPECT_EQ(reader.readLine(1), "B");
+    EXPECT_EQ(failureNumberOf([&] { reader.readLine(1); }), failure::InputPastEndOfFile);
+    EXPECT_NE(reader.openFile(1), nullptr);  // still open, at its end
+}
+
+TEST_F(LineReaderTest, ReadsOneRequestPerBlockAndNothingAtOpening) {
+    std::string bytes;
+    while (bytes.size() < 1300) {
+        bytes += "a caller log line\r\n";
+    }
+    openLog(bytes);
+    EXPECT_EQ(fs.requestCount(Op::Read), 0u);
+    const std::vector<ByteString> lines = readAllLines();
+    EXPECT_EQ(lines.size(), bytes.size() / 19);
+    // Three blocks and the read that meets the end.
+    EXPECT_EQ(fs.readSizes(), (std::vector<std::size_t>{512, 512, 512, 512}));
+}
+
+TEST_F(LineReaderTest, TooLongLineFailsAsSoonAsItsByte32768Arrives) {
+    openLog(std::string(100000, 'x'));
+    EXPECT_EQ(failureNumberOf([&] { reader.readLine(1); }), failure::IllegalFunctionCall);
+    EXPECT_EQ(fs.requestCount(Op::Read), 64u);
+    EXPECT_NE(reader.openFile(1), nullptr);
+}
+
+TEST_F(LineReaderTest, ShortReadsAreJoinedIntoLines) {
+    openLog("first line\r\nsecond\r\n");
+    fs.shortenNext(Op::Read, 3);
+    EXPECT_EQ(readAllLines(), (std::vector<ByteString>{"first line", "second"}));
+}
+
+TEST_F(LineReaderTest, CharacterDeviceIsReadByteByByteInRawModeWithCtrlZAsData) {
+    fs.addCharacterDevice("C:\\DATA\\AUX", "A" + ctrlZ + "\r\nB");
+    reader.openForInput("aux", 1);
+    ASSERT_NE(reader.openFile(1), nullptr);
+    EXPECT_TRUE(reader.openFile(1)->isDevice);
+    EXPECT_EQ(fs.requestCount(Op::SetRawMode), 1u);
+    EXPECT_EQ(readAllLines(), (std::vector<ByteString>{"A" + ctrlZ, "B"}));
+    for (std::size_t size : fs.readSizes()) {
+        EXPECT_EQ(size, 1u);
+    }
+}
+
+TEST_F(LineReaderTest, RawModeRefusedFailsWith57AndLeavesTheNumberFree) {
+    fs.addCharacterDevice("C:\\DATA\\AUX");
+    fs.failNext(Op::SetRawMode, HostError::Other);
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("aux", 1); }), failure::DeviceIoError);
+    EXPECT_EQ(reader.openFile(1), nullptr);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+struct RefusalCase {
+    HostError error;
+    int forFile;    // the failure on a disk file
+    int forDevice;  // on a character device
+};
+
+TEST_F(LineReaderTest, RefusedBlockReadFailsAndLeavesTheFileOpen) {
+    const std::vector<RefusalCase> cases = {
+        {HostError::SharingConflict, failure::PermissionDenied, failure::DeviceIoError},
+        {HostError::AccessDenied, failure::PathFileAccessError, failure::DeviceIoError},
+        {HostError::Other, failure::PathFileAccessError, failure::DeviceIoError},
+        {HostError::NotReady, failure::DiskNotReady, failure::DeviceTimeout},
+        {HostError::DeviceFailure, failure::DeviceIoError, failure::DeviceIoError},
+        {HostError::WrongMedium, failure::DiskMediaError, failure::DeviceIoError},
+    };
+    for (const RefusalCase& c : cases) {
+        for (const bool device : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.error)) +
+                         (device ? " device" : " file"));
+            FakeFileSystem caseFs;
+            if (device) {
+                caseFs.addCharacterDevice(logName, "A\r\n");
+            } else {
+                caseFs.addFile(logName, "A\r\n");
+            }
+            LineReader caseReader(caseFs, nullptr);
+            caseReader.openForInput(logName, 1);
+            caseFs.failNext(Op::Read, c.error);
+            EXPECT_EQ(failureNumberOf([&] { caseReader.readLine(1); }),
+                      device ? c.forDevice : c.forFile);
+            // Nothing was taken, so the line is still there.
+            EXPECT_EQ(caseReader.readLine(1), "A");
+            caseReader.closeAll();
+        }
+    }
+}
+
+struct OpenCase {
+    Op op;
+    HostError error;
+    int expected;
+};
+
+TEST_F(LineReaderTest, OpenForInputRefusalsAreMappedAndLeaveTheNumberFree) {
+    const std::vector<OpenCase> cases = {
+        {Op::OpenForReading, HostError::PathNotFound, failure::PathNotFound},
+        {Op::OpenForReading, HostError::SharingConflict, failure::PermissionDenied},
+        {Op::OpenForReading, HostError::AccessDenied, failure::PathFileAccessError},
+        {Op::OpenForReading, HostError::NotFound, failure::FileNotFound},
+        {Op::OpenForReading, HostError::NoFreeHandle, failure::FileNotFound},
+        {Op::OpenForReading, HostError::Other, failure::FileNotFound},
+        {Op::OpenForReading, HostError::NotReady, failure::DiskNotReady},
+        {Op::OpenForReading, HostError::WriteProtected, failure::PermissionDenied},
+    };
+    fs.addFile(logName, "A\r\n");
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.error));
+        fs.failNext(c.op, c.error);
+        EXPECT_EQ(failureNumberOf([&] { reader.openForInput("callers.log", 1); }), c.expected);
+        EXPECT_EQ(reader.openFile(1), nullptr);
+    }
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+TEST_F(LineReaderTest, OpenForOutputRefusalsAreMappedByStep) {
+    // The first opening of a missing file reports NotFound, which leads to the creation.
+    const HostError absent = HostError::NotFound;
+    struct OutputCase {
+        std::vector<OpenCase> refusals;
+        int expected;
+        bool createdEmpty;
+    };
+    const std::vector<OutputCase> cases = {
+        {{{Op::OpenForWriting, HostError::PathNotFound, 0}}, failure::PathNotFound, false},
+        {{{Op::OpenForWriting, HostError::SharingConflict, 0}}, failure::PermissionDenied, false},
+        {{{Op::OpenForWriting, HostError::AccessDenied, 0}}, failure::PathFileAccessError, false},
+        {{{Op::OpenForWriting, HostError::NoFreeHandle, 0}}, failure::TooManyFiles, false},
+        {{{Op::Create, HostError::DirectoryFull, 0}}, failure::TooManyFiles, false},
+        {{{Op::Create, HostError::AccessDenied, 0}}, failure::PathFileAccessError, false},
+        {{{Op::Create, HostError::SharingConflict, 0}}, failure::PathFileAccessError, false},
+        {{{Op::Create, HostError::NotFound, 0}}, failure::FileNotFound, false},
+        {{{Op::Create, HostError::NoFreeHandle, 0}}, failure::TooManyFiles, false},
+        {{{Op::Create, HostError::WriteProtected, 0}}, failure::PermissionDenied, false},
+        {{{Op::OpenForWriting, absent, 0}, {Op::OpenForWriting, HostError::SharingConflict, 0}},
+         failure::PermissionDenied,
+         true},
+        {{{Op::OpenForWriting, absent, 0}, {Op::OpenForWriting, HostError::AccessDenied, 0}},
+         failure::PathFileAccessError,
+         true},
+        {{{Op::OpenForWriting, absent, 0}, {Op::OpenForWriting, HostError::NotFound, 0}},
+         failure::FileNotFound,
+         true},
+        {{{Op::OpenForWriting, absent, 0}, {Op::OpenForWriting, HostError::NoFreeHandle, 0}},
+         failure::TooManyFiles,
+         true},
+    };
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.refusals.back().op)) + " " +
+                     std::to_string(static_cast<int>(c.refusals.back().error)));
+        FakeFileSystem caseFs;
+        for (const OpenCase& refusal : c.refusals) {
+            caseFs.failNext(refusal.op, refusal.error);
+        }
+        LineReader caseReader(caseFs, nullptr);
+        EXPECT_EQ(failureNumberOf([&] { caseReader.openForOutput("upload.bbs", 1); }), c.expected);
+        EXPECT_EQ(caseReader.openFile(1), nullptr);
+        EXPECT_EQ(caseFs.openHandleCount(), 0u);
+        EXPECT_EQ(caseFs.exists("C:\\DATA\\UPLOAD.BBS"), c.createdEmpty);
+    }
+}
+
+TEST_F(LineReaderTest, OpeningFailsOnMissingFilesDirectoriesAndReadOnlyFiles) {
+    fs.addFile("C:\\DATA\\READONLY.BBS", "old");
+    fs.setReadOnly("C:\\DATA\\READONLY.BBS");
+    fs.addDirectory("C:\\DATA\\SUB");
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("missing.log", 1); }),
+              failure::FileNotFound);
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("C:\\NODIR\\CALLERS.LOG", 1); }),
+              failure::PathNotFound);
+    EXPECT_EQ(failureNumberOf([&] { reader.openForOutput("C:\\NODIR\\UPLOAD.BBS", 1); }),
+              failure::PathNotFound);
+    EXPECT_EQ(failureNumberOf([&] { reader.openForOutput("readonly.bbs", 1); }),
+              failure::PathFileAccessError);
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("sub", 1); }),
+              failure::PathFileAccessError);
+    EXPECT_EQ(failureNumberOf([&] { reader.openForOutput("sub", 1); }),
+              failure::PathFileAccessError);
+    EXPECT_EQ(fs.contents("C:\\DATA\\READONLY.BBS"), "old");
+    EXPECT_FALSE(fs.exists("C:\\NODIR\\UPLOAD.BBS"));
+}
+
+TEST_F(LineReaderTest, FileNumberChecksComeBeforeTheFileSystemIsAsked) {
+    fs.addFile(logName, "A\r\n");
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("", 1); }), failure::BadFileNameOrNumber);
+    for (const std::int16_t number : {0, 256, -1}) {
+        EXPECT_EQ(failureNumberOf([&] { reader.openForInput("callers.log", number); }),
+                  failure::BadFileNameOrNumber);
+    }
+    // The name is checked before the number.
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("a+b", 0); }), failure::BadFileName);
+    reader.openForInput("callers.log", 255);
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("other.txt", 255); }),
+              failure::FileAlreadyOpen);
+    EXPECT_EQ(fs.requestCount(Op::OpenForReading), 1u);
+}
+
+TEST_F(LineReaderTest, SameResolvedNameTwiceFailsOnlyForOutput) {
+    fs.addFile(logName, "A\r\n");
+    reader.openForInput("callers.log", 1);
+    reader.openForInput(logName, 2);  // input makes no such test
+    EXPECT_EQ(failureNumberOf([&] { reader.openForOutput("CALLERS.LOG", 3); }),
+              failure::FileAlreadyOpen);
+    EXPECT_EQ(fs.requestCount(Op::OpenForWriting), 0u);
+    EXPECT_EQ(reader.readLine(2), "A");
+}
+
+TEST_F(LineReaderTest, ReadingNeedsAFileOpenForInput) {
+    fs.addFile(logName, "A\r\n");
+    reader.openForOutput("out.txt", 2);
+    EXPECT_EQ(failureNumberOf([&] { reader.readLine(1); }), failure::BadFileNameOrNumber);
+    EXPECT_EQ(failureNumberOf([&] { reader.atEnd(0); }), failure::BadFileNameOrNumber);
+    EXPECT_EQ(failureNumberOf([&] { reader.readLine(2); }), failure::BadFileMode);
+    EXPECT_EQ(failureNumberOf([&] { reader.atEnd(2); }), failure::BadFileMode);
+}
+
+TEST_F(LineReaderTest, CloseAllClosesEverythingAndWithNothingOpenDoesNothing) {
+    reader.closeAll();
+    openLog("A\r\n");
+    reader.openForOutput("out.txt", 7);
+    reader.closeAll();
+    EXPECT_EQ(reader.openFile(1), nullptr);
+    EXPECT_EQ(reader.openFile(7), nullptr);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+    EXPECT_EQ(fs.contents("C:\\DATA\\OUT.TXT"), "");
+    reader.openForInput("callers.log", 1);  // the number is free again
+}
+
+TEST_F(LineReaderTest, FailedLastWriteClosesThatFileAndLeavesLaterOnesOpen) {
+    reader.openForOutput("first.txt", 1);
+    reader.openForOutput("second.txt", 2);
+    fs.failNext(Op::Write, HostError::SharingConflict, "C:\\DATA\\FIRST.TXT");
+    EXPECT_EQ(failureNumberOf([&] { reader.closeAll(); }), failure::PermissionDenied);
+    EXPECT_EQ(reader.openFile(1), nullptr);
+    EXPECT_NE(reader.openFile(2), nullptr);
+    reader.closeAll();
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+TEST_F(LineReaderTest, CriticalErrorAtClosingFreesTheNumberFirst) {
+    openLog("A\r\n");
+    fs.failNext(Op::Close, HostError::NotReady);
+    EXPECT_EQ(failureNumberOf([&] { reader.closeAll(); }), failure::DiskNotReady);
+    EXPECT_EQ(reader.openFile(1), nullptr);
+    reader.closeAll();
+}
+
+TEST_F(LineReaderTest, NamedInputDeviceEndsItsLineAtTheCarriageReturn) {
+    fs.addDevice(HostDevice::Keyboard, "ab\r\ncd\r");
+    reader.openForInput("KYBD:", 1);
+    EXPECT_EQ(reader.readLine(1), "ab");
+    EXPECT_EQ(reader.readLine(1), "\ncd");  // the LF was not taken with the CR
+    EXPECT_EQ(reader.atEnd(1), -1);
+    EXPECT_EQ(fs.readSizes(), (std::vector<std::size_t>(8, 1)));
+}
+
+TEST_F(LineReaderTest, MissingHostDeviceFailsWith68) {
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("COM1:9600,N,8,1", 1); }),
+              failure::DeviceUnavailable);
+    EXPECT_EQ(failureNumberOf([&] { reader.openForOutput("LPT2:", 1); }),
+              failure::DeviceUnavailable);
+    EXPECT_EQ(reader.openFile(1), nullptr);
+}
+
+}  // namespace
+}  // namespace fchron

@@ -1,0 +1,275 @@
+#include "text/name_resolver.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "run/run_failure.h"
+
+namespace fchron {
+
+namespace {
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Only the letters a-z fold: bytes 0x80-0xFF belong to no known code page.
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isForbidden(char c) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+        return true;
+    }
+    constexpr std::string_view forbidden = "\"+,:;<=>[]|";
+    return forbidden.find(c) != std::string_view::npos;
+}
+
+bool isWildcard(char c) {
+    return c == '*' || c == '?';
+}
+
+[[noreturn]] void badFileName() {
+    raiseOrdinary(failure::BadFileName);
+}
+
+// The full name, built one character of the given name at a time, so that each
+// rule applies at the character where it breaks.
+class ResolvedName {
+  public:
+    explicit ResolvedName(ByteString start) : result_(std::move(start)) {
+        if (result_.size() > maxResolvedNameLength) {
+            badFileName();
+        }
+    }
+
+    void add(char c) {
+        if (isSeparator(c)) {
+            addSeparator(c);
+        } else {
+            addCharacter(c);
+        }
+    }
+
+    ByteString finish() {
+        // Wildcards may stand in directories, where the host takes them literally,
+        // but never in the name of the file itself.
+        if (component_.hasWildcard) {
+            badFileName();
+        }
+        endComponent();
+        return std::move(result_);
+    }
+
+  private:
+    struct Component {
+        int baseLength = 0;
+        int extensionLength = 0;
+        bool hasDot = false;  // written or inserted
+        int leadingDots = 0;  // 1 for ".", 2 for ".." so far
+        bool hasWildcard = false;
+    };
+
+    static constexpr int maxBaseLength = 8;
+    static constexpr int maxExtensionLength = 3;
+    static constexpr std::size_t driveLength = 2;  // "C:"
+
+    void append(char c) {
+        if (result_.size() == maxResolvedNameLength) {
+            badFileName();
+        }
+        result_.push_back(c);
+    }
+
+    void addSeparator(char c) {
+        if (!endComponent()) {
+            append(c);
+        }
+    }
+
+    void addCharacter(char c) {
+        if (isForbidden(c)) {
+            badFileName();
+        }
+        if (c == '.') {
+            addDot();
+            return;
+        }
+        if (component_.leadingDots > 0) {
+            badFileName();  // a dot-led name such as .abc
+        }
+        component_.hasWildcard = component_.hasWildcard || isWildcard(c);
+        if (!component_.hasDot) {
+            if (component_.baseLength < maxBaseLength) {
+                ++component_.baseLength;
+                append(upperAscii(c));
+                return;
+            }
+            // The ninth character of a name without a dot begins its extension.
+            component_.hasDot = true;
+            append('.');
+        }
+        if (component_.extensionLength < maxExtensionLength) {
+            ++component_.extensionLength;
+            append(upperAscii(c));
+        }
+    }
+
+    void addDot() {
+        const bool nothingElseYet = component_.baseLength == 0 && !component_.hasDot;
+        if (nothingElseYet) {
+            if (component_.leadingDots == 2) {
+                badFileName();  // "..."
+            }
+            ++component_.leadingDots;
+        } else if (component_.hasDot) {
+            badFileName();  // a second dot, also after an inserted one
+        } else {
+            component_.hasDot = true;
+        }
+        append('.');
+    }
+
+    // Ends the component in progress; true when it was "." or "..", which take
+    // the separator after them away with them.
+    bool endComponent() {
+        const int dots = component_.leadingDots;
+        component_ = Component{};
+        if (dots == 0) {
+            return false;
+        }
+        result_.resize(result_.size() - dots);
+        if (dots == 2) {
+            removeLastComponent();
+        }
+        return true;
+    }
+
+    void removeLastComponent() {
+        std::size_t end = result_.size();
+        while (end > driveLength && isSeparator(result_[end - 1])) {
+            --end;
+        }
+        if (end == driveLength) {
+            badFileName();  // ".." at the root
+        }
+        while (end > driveLength && !isSeparator(result_[end - 1])) {
+            --end;
+        }
+        result_.resize(end);
+    }
+
+    ByteString result_;
+    Component component_;
+};
+
+// The drive letter and, for a name that does not start at the root, the current
+// directory of that drive.
+ByteString startOfName(char drive, std::string_view rest, FileSystem& files) {
+    ByteString start{drive, ':'};
+    if (!rest.empty() && isSeparator(rest.front())) {
+        return start;
+    }
+    const std::optional<std::string> directory = files.currentDirectory(drive);
+    if (!directory) {
+        raiseOrdinary(failure::DeviceUnavailable);
+    }
+    start += '\\';
+    start += *directory;
+    if (start.back() != '\\') {
+        start += '\\';
+    }
+    return start;
+}
+
+struct DeviceEntry {
+    std::string_view name;
+    NamedDevice device;
+};
+
+constexpr std::array<DeviceEntry, 9> deviceNames{{
+    {"KYBD", NamedDevice::Keyboard},
+    {"SCRN", NamedDevice::Screen},
+    {"CONS", NamedDevice::Console},
+    {"COM1", NamedDevice::Serial1},
+    {"COM2", NamedDevice::Serial2},
+    {"LPT1", NamedDevice::Printer1},
+    {"LPT2", NamedDevice::Printer2},
+    {"LPT3", NamedDevice::Printer3},
+    {"PIPE", NamedDevice::Pipe},
+}};
+
+constexpr std::size_t deviceColon = 4;
+
+bool isPrinter(NamedDevice device) {
+    return device == NamedDevice::Printer1 || device == NamedDevice::Printer2 ||
+           device == NamedDevice::Printer3;
+}
+
+std::string_view withoutSurroundingSpaces(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::optional<DeviceName> parseDeviceName(const ByteString& name) {
+    if (name.size() <= deviceColon || name[deviceColon] != ':') {
+        return std::nullopt;
+    }
+    ByteString head(name, 0, deviceColon);
+    for (char& c : head) {
+        c = upperAscii(c);
+    }
+    for (const DeviceEntry& entry : deviceNames) {
+        if (head == entry.name) {
+            return DeviceName{entry.device, name.substr(deviceColon + 1)};
+        }
+    }
+    return std::nullopt;
+}
+
+void checkDeviceOptions(const DeviceName& name) {
+    if (!isPrinter(name.device)) {
+        return;
+    }
+    ByteString word(withoutSurroundingSpaces(name.options));
+    for (char& c : word) {
+        c = upperAscii(c);
+    }
+    if (!word.empty() && word != "BIN") {
+        badFileName();
+    }
+}
+
+void checkDeviceDirection(NamedDevice device, FileMode mode) {
+    if (device == NamedDevice::Pipe) {
+        raiseOrdinary(failure::DeviceUnavailable);
+    }
+    const bool input = mode == FileMode::Input;
+    const bool allowed = input
+                             ? device == NamedDevice::Keyboard || device == NamedDevice::Serial1 ||
+                                   device == NamedDevice::Serial2
+                             : device != NamedDevice::Keyboard;
+    if (!allowed) {
+        raiseOrdinary(failure::BadFileMode);
+    }
+}
+
+ByteString resolveFileName(const ByteString& name, FileSystem& files) {
+    const bool hasDrive = name.size() >= 2 && name[1] == ':';
+    const char drive = hasDrive ? upperAscii(name[0]) : files.currentDrive();
+    const std::string_view rest = std::string_view(name).substr(hasDrive ? 2 : 0);
+    ResolvedName resolved(startOfName(drive, rest, files));
+    for (char c : rest) {
+        resolved.add(c);
+    }
+    return resolved.finish();
+}
+
+}  // namespace fchron

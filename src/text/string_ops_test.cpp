@@ -1,0 +1,226 @@
+#include "text/string_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "run/run_failure.h"
+
+namespace fchron {
+namespace {
+
+using namespace StringOps;
+using namespace std::string_literals;
+
+// Runs an operation that must fail and returns the failure's number.
+template <typename Operation>
+int failureNumberOf(Operation operation) {
+    try {
+        operation();
+    } catch (const RunFailure& failure) {
+        EXPECT_EQ(failure.message(), failureMessage(failure.number()));
+        EXPECT_EQ(failure.failureClass(), FailureClass::Ordinary);
+        return failure.number();
+    }
+    ADD_FAILURE() << "no failure was raised";
+    return 0;
+}
+
+const ByteString tenBytes = "abcdefghij";
+const ByteString withZeros = "a\0b\0\0c"s;
+
+// A result, or nullopt where error 5 "Illegal function call" is raised.
+struct CutCase {
+    const char* name;
+    ByteString s;
+    std::int16_t start;  // unused by leftPart
+    std::int16_t count;
+    std::optional<ByteString> expected;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LeftPartTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(LeftPartTest, TakesTheFirstBytesOrRaisesIllegalFunctionCall) {
+    const CutCase& c = GetParam();
+    if (c.expected) {
+        EXPECT_EQ(leftPart(c.s, c.count), *c.expected);
+    } else {
+        EXPECT_EQ(failureNumberOf([&] { leftPart(c.s, c.count); }), failure::IllegalFunctionCall);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftPartTest,
+    testing::Values(CutCase{"minusOne", tenBytes, 0, -1, std::nullopt},
+                    CutCase{"minusOneOnEmpty", "", 0, -1, std::nullopt},
+                    CutCase{"mostNegative", tenBytes, 0, INT16_MIN, std::nullopt},
+                    CutCase{"zero", tenBytes, 0, 0, ""}, CutCase{"zeroOnEmpty", "", 0, 0, ""},
+                    CutCase{"some", tenBytes, 0, 3, "abc"},
+                    CutCase{"wholeLength", tenBytes, 0, 10, tenBytes},
+                    CutCase{"fourteenOfThree", "abc", 0, 14, "abc"},
+                    CutCase{"largest", tenBytes, 0, INT16_MAX, tenBytes},
+                    CutCase{"acrossZeroBytes", withZeros, 0, 5, "a\0b\0\0"s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SubstringTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(SubstringTest, TakesBytesFromAPositionOrRaisesIllegalFunctionCall) {
+    const CutCase& c = GetParam();
+    if (c.expected) {
+        EXPECT_EQ(substring(c.s, c.start, c.count), *c.expected);
+    } else {
+        EXPECT_EQ(failureNumberOf([&] { substring(c.s, c.start, c.count); }),
+                  failure::IllegalFunctionCall);
+    }
+}
+
+const ByteString line19(19, 'x');
+const ByteString line20 = ByteString(19, 'x') + "!";
+const ByteString line25 = ByteString(19, 'x') + "abcdef";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubstringTest,
+    testing::Values(CutCase{"justPastTheEnd", tenBytes, 11, 5, ""},
+                    CutCase{"justPastTheEndCountZero", tenBytes, 11, 0, ""},
+                    CutCase{"farPastTheEnd", tenBytes, 12, 8, ""},
+                    CutCase{"largestStart", tenBytes, INT16_MAX, INT16_MAX, ""},
+                    CutCase{"anyStartOnEmpty", "", 1, 8, ""},
+                    CutCase{"startZero", tenBytes, 0, 8, std::nullopt},
+                    CutCase{"startNegative", tenBytes, -3, 8, std::nullopt},
+                    CutCase{"countMinusOne", tenBytes, 1, -1, std::nullopt},
+                    CutCase{"countMinusOnePastTheEnd", tenBytes, 11, -1, std::nullopt},
+                    CutCase{"countMinusOneOnEmpty", "", 1, -1, std::nullopt},
+                    CutCase{"runsOutBeforeCount", tenBytes, 7, 8, "ghij"},
+                    CutCase{"countZero", tenBytes, 1, 0, ""},
+                    CutCase{"inside", tenBytes, 3, 4, "cdef"},
+                    CutCase{"lastByte", tenBytes, 10, 1, "j"},
+                    CutCase{"restOf19ByteLine", line19, 20, INT16_MAX, ""},
+                    CutCase{"restOf20ByteLine", line20, 20, INT16_MAX, "!"},
+                    CutCase{"restOf25ByteLine", line25, 20, INT16_MAX, "abcdef"},
+                    CutCase{"acrossZeroBytes", withZeros, 2, 4, "\0b\0\0"s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SubstringTest, LargestCountReachesTheEndOfTheLongestString) {
+    const ByteString longest(maxTextLength, 'y');
+    EXPECT_EQ(substring(longest, 1, INT16_MAX), longest);
+    EXPECT_EQ(substring(longest, INT16_MAX, INT16_MAX), "y");
+}
+
+struct FindCase {
+    const char* name;
+    ByteString haystack;
+    ByteString needle;
+    std::int16_t expected;
+};
+
+void PrintTo(const FindCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FindTextTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindTextTest, GivesThePositionOfTheFirstOccurrence) {
+    const FindCase& c = GetParam();
+    EXPECT_EQ(findText(c.haystack, c.needle), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindTextTest,
+    testing::Values(
+        FindCase{"emptyHaystack", "", "on", 0}, FindCase{"emptyHaystackEmptyNeedle", "", "", 0},
+        FindCase{"emptyNeedle", "abc", "", 1}, FindCase{"atTheStart", "logged on at", "logged", 1},
+        FindCase{"twiceGivesTheFirst", "on and on", "on", 1},
+        FindCase{"twiceInside", "x on and on", "on", 3},
+        FindCase{"otherCaseOnly", "JOHN LOGGED ON", "logged on", 0},
+        FindCase{"lastBytes", "abcdef", "def", 4}, FindCase{"wholeHaystack", "abc", "abc", 1},
+        FindCase{"longerThanHaystack", "ab", "abc", 0}, FindCase{"absent", "abcdef", "xyz", 0},
+        FindCase{"failedPartialMatchDoesNotSkip", "xxy", "xy", 2},
+        FindCase{"endsAlikeMiddleDiffers", "axb ayb", "ayb", 5},
+        FindCase{"tabIsOrdinary", "a\tb", "\t", 2},
+        FindCase{"zeroBytesAreOrdinary", "ab\0\0c"s, "\0c"s, 4},
+        FindCase{"zeroByteDoesNotEndTheHaystack", "a\0b"s, "b", 3},
+        FindCase{"highBytes", "a\xff\xfe", "\xfe", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindTextTest, FindsANeedleAtTheLargestPosition) {
+    const ByteString longest = ByteString(maxTextLength - 1, 'a') + "b";
+    EXPECT_EQ(findText(longest, "b"), INT16_MAX);
+}
+
+TEST(TextLengthTest, CountsEveryByteZeroBytesIncluded) {
+    EXPECT_EQ(textLength(""), 0);
+    EXPECT_EQ(textLength(withZeros), 6);
+    EXPECT_EQ(textLength(ByteString(maxTextLength, '\0')), INT16_MAX);
+}
+
+TEST(TrimLeadingSpacesTest, DropsOnlyTheSpaceBytesAtTheFront) {
+    EXPECT_EQ(trimLeadingSpaces("   Uploaded file:"), "Uploaded file:");
+    EXPECT_EQ(trimLeadingSpaces("\t Uploaded"), "\t Uploaded");
+    EXPECT_EQ(trimLeadingSpaces("  \0 x"s), "\0 x"s);
+    EXPECT_EQ(trimLeadingSpaces("    "), "");
+    EXPECT_EQ(trimLeadingSpaces(""), "");
+    EXPECT_EQ(trimLeadingSpaces(" a  b  "), "a  b  ");
+    EXPECT_EQ(trimLeadingSpaces("none"), "none");
+}
+
+TEST(TextEqualsTest, ComparesEveryByteAndTheLength) {
+    EXPECT_TRUE(textEquals("Uploaded file:", "Uploaded file:"));
+    EXPECT_FALSE(textEquals("Uploaded file:", "Uploaded file: "));
+    EXPECT_FALSE(textEquals("Uploaded file:", "UPLOADED FILE:"));
+    EXPECT_FALSE(textEquals("a", "a\0"s));
+    EXPECT_TRUE(textEquals("a\0b"s, "a\0b"s));
+    EXPECT_FALSE(textEquals("a\0b"s, "a\0c"s));
+    EXPECT_TRUE(textEquals("", ""));
+}
+
+TEST(ConcatTest, JoinsUpToTheLongestString) {
+    const ByteString longest(maxTextLength, 'z');
+    EXPECT_EQ(concat(longest, ""), longest);
+    EXPECT_EQ(concat("", longest), longest);
+    EXPECT_EQ(concat("", ""), "");
+    EXPECT_EQ(concat("a\0"s, "\0b"s), "a\0\0b"s);
+}
+
+TEST(ConcatTest, RaisesIllegalFunctionCallPastTheLongestString) {
+    const ByteString half(maxTextLength / 2 + 1, 'z');
+    EXPECT_EQ(failureNumberOf([&] { concat(ByteString(maxTextLength, 'z'), "a"); }),
+              failure::IllegalFunctionCall);
+    EXPECT_EQ(failureNumberOf([&] { concat(half, half); }), failure::IllegalFunctionCall);
+}
+
+TEST(AssignTextTest, TheVariableOwnsItsCopy) {
+    ByteString first = "first";
+    ByteString other;
+    assignText(other, first);
+    assignText(first, "second");
+    EXPECT_EQ(other, "first");
+    EXPECT_EQ(first, "second");
+
+    assignText(other, other);
+    EXPECT_EQ(other, "first");
+    assignText(other, withZeros);
+    EXPECT_EQ(other, withZeros);
+}
+
+TEST(FailingOperationTest, ChangesNoVariable) {
+    ByteString variable = "kept";
+    const ByteString before = variable;
+    EXPECT_EQ(failureNumberOf([&] { variable = leftPart(variable, -1); }),
+              failure::IllegalFunctionCall);
+    EXPECT_EQ(failureNumberOf([&] { variable = substring(variable, 0, 1); }),
+              failure::IllegalFunctionCall);
+    EXPECT_EQ(failureNumberOf(
+                  [&] { assignText(variable, concat(variable, ByteString(maxTextLength, 'z'))); }),
+              failure::IllegalFunctionCall);
+    EXPECT_EQ(variable, before);
+}
+
+}  // namespace
+}  // namespace fchron

@@ -1,0 +1,228 @@
+#include "text/text_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake_file_system.h"
+#include "run/run_failure.h"
+
+namespace fchron {
+namespace {
+
+using namespace std::string_literals;
+using Op = FakeFileSystem::Op;
+using Sizes = std::vector<std::size_t>;
+
+const std::string bulletinName = "C:\\DATA\\UPLOAD.BBS";
+
+template <typename Operation>
+int failureNumberOf(Operation operation) {
+    try {
+        operation();
+    } catch (const RunFailure& failure) {
+        EXPECT_EQ(failure.message(), failureMessage(failure.number()));
+        return failure.number();
+    }
+    ADD_FAILURE() << "no failure was raised";
+    return 0;
+}
+
+class TextWriterTest : public ::testing::Test {
+  protected:
+    FakeFileSystem fs;
+    std::vector<std::string> screen;
+    LineReader files{fs, [this](std::string_view bytes) { screen.emplace_back(bytes); }};
+    TextWriter writer{files};
+
+    void openBulletin() { files.openForOutput("upload.bbs", 1); }
+    std::string bulletin() const { return fs.contents(bulletinName); }
+};
+
+TEST_F(TextWriterTest, BytesReachTheFileUnchangedWithCrLfLineEnds) {
+    openBulletin();
+    const ByteString everyKind = "\0\x1a\r\n\xff\t"s;
+    const ByteString long300(300, 'w');
+    writer.writeLine(1, "");
+    writer.writeText(1, "@X0F");
+    writer.writeLine(1, "Uploads");
+    writer.writeLine(1, everyKind);
+    writer.writeLine(1, long300);
+    files.closeAll();
+    EXPECT_EQ(bulletin(), "\r\n@X0FUploads\r\n" + everyKind + "\r\n" + long300 + "\r\n");
+    // Under 513 bytes: the cut and one write at closing.
+    EXPECT_EQ(fs.writeSizes(), (Sizes{0, bulletin().size()}));
+}
+
+TEST_F(TextWriterTest, The513thByteSendsTheFirst512InOneRequest) {
+    fs.addFile(bulletinName, std::string(2000, 'o'));
+    openBulletin();
+    writer.writeText(1, std::string(510, 'n'));
+    writer.writeLine(1, "");
+    EXPECT_EQ(fs.writeSizes(), Sizes{});
+    EXPECT_EQ(bulletin(), std::string(2000, 'o'));
+    writer.writeText(1, "x");
+    EXPECT_EQ(fs.writeSizes(), (Sizes{0, 512}));
+    // The old content went with the first block.
+    EXPECT_EQ(bulletin(), std::string(510, 'n') + "\r\n");
+    writer.writeText(1, std::string(600, 'y'));
+    files.closeAll();
+    EXPECT_EQ(fs.writeSizes(), (Sizes{0, 512, 512, 89}));
+    EXPECT_EQ(bulletin(), std::string(510, 'n') + "\r\nx" + std::string(600, 'y'));
+}
+
+TEST_F(TextWriterTest, OldContentStaysUntilClosingThenOnlyTheNewBytesRemain) {
+    fs.addFile(bulletinName, std::string(600, 'o'));
+    openBulletin();
+    writer.writeText(1, "0123456789");
+    EXPECT_EQ(bulletin(), std::string(600, 'o'));
+    files.closeAll();
+    EXPECT_EQ(bulletin(), "0123456789");
+}
+
+TEST_F(TextWriterTest, FileClosedWithNothingWrittenIsEmpty) {
+    fs.addFile(bulletinName, std::string(600, 'o'));
+    openBulletin();
+    files.closeAll();
+    EXPECT_EQ(bulletin(), "");
+    EXPECT_EQ(fs.writeSizes(), Sizes{0});
+}
+
+TEST_F(TextWriterTest, FileNumberIsCheckedBeforeAnythingIsAppended) {
+    fs.addFile("C:\\DATA\\FCHRON.CFG", "x\r\n");
+    files.openForInput("fchron.cfg", 1);
+    files.openForOutput("upload.bbs", 2);
+    EXPECT_EQ(failureNumberOf([&] { writer.writeLine(3, "x"); }), failure::BadFileNameOrNumber);
+    EXPECT_EQ(failureNumberOf([&] { writer.writeText(0, "x"); }), failure::BadFileNameOrNumber);
+    EXPECT_EQ(failureNumberOf([&] { writer.writeLine(-1, "x"); }), failure::BadFileNameOrNumber);
+    EXPECT_EQ(failureNumberOf([&] { writer.writeText(256, "x"); }), failure::BadFileNameOrNumber);
+    EXPECT_EQ(failureNumberOf([&] { writer.writeLine(1, "x"); }), failure::BadFileMode);
+    EXPECT_EQ(files.openFile(2)->fillCount, 0u);
+    files.closeAll();
+    EXPECT_EQ(bulletin(), "");
+    EXPECT_EQ(fs.contents("C:\\DATA\\FCHRON.CFG"), "x\r\n");
+}
+
+struct WriteFailureCase {
+    const char* name;
+    HostError error;  // HostError::None: a short write
+    int expected;
+    bool staysOpen;
+};
+
+TEST_F(TextWriterTest, FailedBlockWritesByTable) {
+    const std::vector<WriteFailureCase> cases = {
+        {"sharing", HostError::SharingConflict, failure::PermissionDenied, true},
+        {"access", HostError::AccessDenied, failure::PathFileAccessError, true},
+        {"other", HostError::Other, failure::PathFileAccessError, true},
+        {"write protected", HostError::WriteProtected, failure::PermissionDenied, true},
+        {"device failure", HostError::DeviceFailure, failure::DeviceIoError, true},
+        {"disk full error", HostError::DiskFull, failure::DiskFull, false},
+        {"short write", HostError::None, failure::DiskFull, false},
+    };
+    const std::string firstBlock(512, 'a');
+    const std::string secondBlock(512, 'b');
+    for (const WriteFailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem caseFs;
+        LineReader caseFiles(caseFs, nullptr);
+        TextWriter caseWriter(caseFiles);
+        caseFiles.openForOutput(bulletinName, 1);
+        caseWriter.writeText(1, firstBlock + secondBlock);
+        if (c.error == HostError::None) {
+            caseFs.limitDisk(700);
+        } else {
+            caseFs.failNext(Op::Write, c.error);
+        }
+        // The byte after the second block sends it.
+        EXPECT_EQ(failureNumberOf([&] { caseWriter.writeText(1, "z"); }), c.expected);
+        EXPECT_EQ(caseFiles.openFile(1) != nullptr, c.staysOpen);
+        caseFiles.closeAll();
+        EXPECT_EQ(caseFs.openHandleCount(), 0u);
+        if (c.staysOpen) {
+            EXPECT_EQ(caseFs.contents(bulletinName), firstBlock);  // the second block was lost
+        } else if (c.error == HostError::None) {
+            EXPECT_EQ(caseFs.contents(bulletinName), firstBlock + secondBlock.substr(0, 188));
+        }
+    }
+}
+
+TEST_F(TextWriterTest, FailureAtClosingStillClosesTheFile) {
+    openBulletin();
+    writer.writeLine(1, "line");
+    fs.failNext(Op::Write, HostError::AccessDenied, bulletinName);
+    EXPECT_EQ(failureNumberOf([&] { files.closeAll(); }), failure::PathFileAccessError);
+    EXPECT_EQ(files.openFile(1), nullptr);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+    files.closeAll();
+}
+
+class CharacterDeviceWriterTest : public TextWriterTest {
+  protected:
+    void SetUp() override {
+        fs.addCharacterDevice("C:\\DATA\\PRN", "");
+        files.openForOutput("prn", 1);
+    }
+    std::string sent() const { return fs.contents("C:\\DATA\\PRN"); }
+};
+
+TEST_F(CharacterDeviceWriterTest, BytesGoOneAtATimeWithoutCtrlZOrCut) {
+    writer.writeText(1, "ab");
+    EXPECT_EQ(sent(), "a");         // one byte is held back
+    writer.writeLine(1, "c\032d");  // 032: Ctrl-Z
+    EXPECT_EQ(sent(), "abcd\r\n");  // the whole line by the end of writeLine
+    files.closeAll();
+    EXPECT_EQ(sent(), "abcd\r\n");
+    EXPECT_EQ(fs.writeSizes(), Sizes(6, 1));
+}
+
+TEST_F(CharacterDeviceWriterTest, FailuresAre57AndAShortWriteClosesTheDevice) {
+    fs.failNext(Op::Write, HostError::Other);
+    EXPECT_EQ(failureNumberOf([&] { writer.writeLine(1, ""); }), failure::DeviceIoError);
+    EXPECT_NE(files.openFile(1), nullptr);
+    fs.failNext(Op::Write, HostError::OutOfPaper);
+    EXPECT_EQ(failureNumberOf([&] { writer.writeLine(1, ""); }), failure::OutOfPaper);
+    fs.shortenNext(Op::Write, 0);
+    EXPECT_EQ(failureNumberOf([&] { writer.writeLine(1, ""); }), failure::DeviceIoError);
+    EXPECT_EQ(files.openFile(1), nullptr);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+TEST_F(TextWriterTest, NamedDevicesGetWholeWritesWithTheirOwnLineEnds) {
+    struct DeviceCase {
+        const char* name;
+        HostDevice device;
+        std::string sent;
+    };
+    const std::vector<DeviceCase> cases = {
+        {"LPT1:BIN", HostDevice::Printer1, "ab\x1a\xff\r\nc"},
+        {"COM2:9600,N,8,1", HostDevice::Serial2, "ab\x1a\xff\rc"},
+        {"CONS:", HostDevice::ConsoleOut, "ab\x1a\r\nc"},
+    };
+    for (const DeviceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs.addDevice(c.device);
+        files.openForOutput(c.name, 1);
+        writer.writeLine(1, "ab\x1a\xff");
+        writer.writeText(1, "c");
+        writer.writeText(1, "");
+        files.closeAll();
+        EXPECT_EQ(fs.deviceOutput(c.device), c.sent);
+    }
+    EXPECT_EQ(fs.writeSizes(), (Sizes{6, 1, 5, 1, 5, 1}));
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+TEST_F(TextWriterTest, ScreenDeviceGoesToTheScreenWriter) {
+    files.openForOutput("scrn:", 1);
+    writer.writeText(1, "Uploads: ");
+    writer.writeLine(1, "12");
+    writer.writeLine(1, "");
+    files.closeAll();
+    EXPECT_EQ(screen, (std::vector<std::string>{"Uploads: ", "12", "\r\n", "\r\n"}));
+    EXPECT_EQ(fs.writeSizes(), Sizes{});
+}
+
+}  // namespace
+}  // namespace fchron

@@ -1,0 +1,147 @@
+#include "e2e_support.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+TempDir::TempDir() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/fchron-e2e-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // A test may have made parts read-only; give them back before removing.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+void makeDirectories(const std::string& path) {
+    std::filesystem::create_directories(path);
+}
+
+std::string testData(const std::string& name) {
+    return readFile(std::string(FCHRON_TEST_DATA) + "/" + name);
+}
+
+RunResult runFchron(const std::string& folder, const RunOptions& options) {
+    // Standard output is a pipe unless a file is asked for: a pipe is not a terminal
+    // either, and no file size limit applies to it.
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        const int in = open("/dev/null", O_RDONLY);
+        const int out =
+            options.standardOutputFile.empty()
+                ? pipeEnds[1]
+                : open(options.standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        if (options.fileSizeLimit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                         static_cast<rlim_t>(options.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (options.failClosingCallerLog) {
+            setenv("LD_PRELOAD", FCHRON_FAIL_CLOSE_PRELOAD, 1);
+            // A sanitizer build wants its runtime first; the preload comes before it.
+            const char* asan = getenv("ASAN_OPTIONS");
+            const std::string asanOptions =
+                std::string(asan ? asan : "") + (asan ? ":" : "") + "verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+        }
+        execl(FCHRON_BINARY, "fchron", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    RunResult result;
+    char buffer[65536];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        result.standardOutput.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.signalled = WIFSIGNALED(status);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!options.standardOutputFile.empty()) {
+        result.standardOutput = readFile(options.standardOutputFile);
+    }
+    return result;
+}
+
+DemoBbs::DemoBbs(const std::string& callersLog, const std::string& bbsName) {
+    makeDirectories(dir / "tribbs/mwork");
+    makeDirectories(dir / "tribbs/bulletin");
+    writeFile(logPath(), callersLog);
+    writeFile(dir / "fchron.cfg",
+              bbsName + "\r\n" + "tribbs\r\n" + "tribbs\\bulletin\\upload.bbs\r\n");
+}
+
+std::string DemoBbs::bulletinPath() const {
+    // A new bulletin is created under its DOS name, in capitals.
+    const std::string created = dir / "tribbs/bulletin/UPLOAD.BBS";
+    return exists(created) ? created : dir / "tribbs/bulletin/upload.bbs";
+}
+
+std::string streamBanner() {
+    return "Filechronicle! v1.1\r\n"
+           "- creates bulletin of last 12 uploads, for TriBBS\r\n"
+           "Written by the Filechronicle developers\r\n";
+}
+
+}  // namespace e2e

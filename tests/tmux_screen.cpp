@@ -1,0 +1,186 @@
+#include "tmux_screen.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "e2e_support.h"
+
+namespace e2e {
+
+namespace {
+
+std::string shellQuote(const std::string& s) {
+    std::string quoted = "'";
+    for (char c : s) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string capture(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        throw std::runtime_error("popen failed: " + command);
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, n);
+    }
+    pclose(pipe);
+    return output;
+}
+
+// SGR colour numbers follow the ANSI order; the PC palette swaps red and blue.
+int pcColour(int ansi) {
+    static const int table[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return table[ansi & 7];
+}
+
+struct Pen {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool blink = false;
+};
+
+void applySgr(Pen& pen, const std::vector<int>& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int p = params[i];
+        if (p == 0) {
+            pen = Pen{};
+        } else if (p == 1) {
+            pen.bold = true;
+        } else if (p == 22) {
+            pen.bold = false;
+        } else if (p == 5) {
+            pen.blink = true;
+        } else if (p == 25) {
+            pen.blink = false;
+        } else if (p >= 30 && p <= 37) {
+            pen.foreground = pcColour(p - 30);
+        } else if (p == 39) {
+            pen.foreground = -1;
+        } else if (p >= 40 && p <= 47) {
+            pen.background = pcColour(p - 40);
+        } else if (p == 49) {
+            pen.background = -1;
+        } else if (p >= 90 && p <= 97) {
+            pen.foreground = pcColour(p - 90) + 8;
+        } else if (p >= 100 && p <= 107) {
+            pen.background = pcColour(p - 100) + 8;
+        } else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
+            const int n = params[i + 2];
+            const int colour = n < 8 ? pcColour(n) : n < 16 ? pcColour(n - 8) + 8 : n;
+            (p == 38 ? pen.foreground : pen.background) = colour;
+            i += 2;
+        }
+    }
+}
+
+std::vector<std::vector<ScreenCell>> parseCapture(const std::string& raw, int columns, int rows) {
+    std::vector<std::vector<ScreenCell>> grid(rows, std::vector<ScreenCell>(columns));
+    Pen pen;
+    int row = 0;
+    int column = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\033' && i + 1 < raw.size() && raw[i + 1] == '[') {
+            size_t j = i + 2;
+            std::vector<int> params;
+            int value = 0;
+            bool any = false;
+            while (j < raw.size() &&
+                   (std::isdigit(static_cast<unsigned char>(raw[j])) || raw[j] == ';')) {
+                if (raw[j] == ';') {
+                    params.push_back(any ? value : 0);
+                    value = 0;
+                    any = false;
+                } else {
+                    value = value * 10 + (raw[j] - '0');
+                    any = true;
+                }
+                ++j;
+            }
+            params.push_back(any ? value : 0);
+            if (j < raw.size() && raw[j] == 'm') {
+                applySgr(pen, params);
+            }
+            i = j;
+            continue;
+        }
+        if (c == '\n') {
+            ++row;
+            column = 0;
+            continue;
+        }
+        if (row < rows && column < columns) {
+            ScreenCell& cell = grid[row][column];
+            cell.character = c;
+            cell.foreground = pen.bold && pen.foreground >= 0 && pen.foreground < 8
+                                  ? pen.foreground + 8
+                                  : pen.foreground;
+            cell.background = pen.background;
+            cell.blink = pen.blink;
+        }
+        ++column;
+    }
+    return grid;
+}
+
+}  // namespace
+
+std::string TerminalScreen::text(int row) const {
+    std::string line;
+    for (const ScreenCell& cell : rows.at(row - 1)) {
+        line += cell.character;
+    }
+    return line;
+}
+
+bool tmuxAvailable() {
+    return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+TerminalScreen runInTmux(const std::string& folder, int columns, int rows) {
+    TempDir scratch;
+    const std::string socket = "fchron-e2e-" + std::to_string(getpid());
+    const std::string tmux = "tmux -L " + socket + " -f /dev/null ";
+    const std::string rcFile = scratch / "rc";
+    const std::string inner = "cd " + shellQuote(folder) + " && " + shellQuote(FCHRON_BINARY) +
+                              "; echo $? > " + shellQuote(rcFile) + "; exec sleep 60";
+    const std::string start = tmux + "new-session -d -s main -x " + std::to_string(columns) +
+                              " -y " + std::to_string(rows) + " " + shellQuote(inner);
+    if (std::system(start.c_str()) != 0) {
+        throw std::runtime_error("cannot start tmux");
+    }
+    TerminalScreen screen;
+    for (int waited = 0; waited < 200 && !exists(rcFile); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Give tmux a moment to take in the last bytes the program wrote.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (exists(rcFile)) {
+        screen.exitCode = std::atoi(readFile(rcFile).c_str());
+    }
+    screen.raw = capture(tmux + "capture-pane -p -e -N -t main");
+    std::istringstream cursor(
+        capture(tmux + "display-message -p -t main '#{cursor_y} #{cursor_x} #{cursor_flag}'"));
+    int y = 0, x = 0, flag = 0;
+    cursor >> y >> x >> flag;
+    screen.cursorRow = y + 1;
+    screen.cursorColumn = x + 1;
+    screen.cursorVisible = flag != 0;
+    std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
+    screen.rows = parseCapture(screen.raw, columns, rows);
+    return screen;
+}
+
+}  // namespace e2e

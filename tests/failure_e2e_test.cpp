@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "e2e_support.h"
+#include "tmux_screen.h"
 
 namespace e2e {
 namespace {
@@ -52,6 +53,42 @@ TEST(RunEnding, FailureWhileClosingGetsTheUntrappedReportInTheRedirectedFile) {
         "[0-9A-F]{4}:[0-9A-F]{4}\r\n$");
     EXPECT_TRUE(std::regex_search(run.standardOutput, report)) << run.standardOutput;
     EXPECT_EQ(run.standardOutput.find("Hit any key"), std::string::npos);
+}
+
+// In a terminal the untrapped report is followed by the key prompt. A key typed
+// while the log is still being read is thrown away: only a key pressed after the
+// prompt ends the wait. The terminal's settings are the same afterwards.
+TEST(RunEnding, KeyPromptWaitsForAKeyPressedAfterIt) {
+    if (!tmuxAvailable()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    // Enough lines that the scan is still running when the first key arrives.
+    std::string log = "Mike Jones logged on at 19:42:10\r\n";
+    for (int i = 0; i < 400000; ++i) {
+        log += "    Read messages in conference 1\r\n";
+    }
+    DemoBbs bbs(log + "logged on\r\n");
+    TmuxSession session(bbs.dir.path(), std::string("LD_PRELOAD=") + FCHRON_FAIL_CLOSE_PRELOAD +
+                                            " ASAN_OPTIONS=verify_asan_link_order=0");
+    ASSERT_TRUE(session.waitForText("Working...", 10000));
+    session.sendKeys("a");
+    ASSERT_TRUE(session.waitForText("Hit any key to return to system", 30000));
+    EXPECT_FALSE(session.waitForExit(1000)) << "a key typed before the prompt ended the wait";
+    session.sendKeys("b");
+    ASSERT_TRUE(session.waitForExit(10000));
+
+    const TerminalScreen screen = session.screen();
+    EXPECT_EQ(screen.exitCode, 0);
+    EXPECT_EQ(screen.text(6).substr(0, 11), "Fatal Error");
+    EXPECT_TRUE(std::regex_match(screen.text(8), std::regex("Device I/O error in line No line "
+                                                            "number in module FCHRON   at "
+                                                            "address [0-9A-F]{4}:[0-9A-F]{4} *")))
+        << screen.text(8);
+    EXPECT_EQ(screen.text(10).substr(0, 32), "Hit any key to return to system ");
+    EXPECT_EQ(screen.text(11).find_first_not_of(' '), std::string::npos);  // the key not echoed
+    EXPECT_EQ(screen.cursorRow, 11);
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_TRUE(session.terminalSettingsRestored());
 }
 
 }  // namespace

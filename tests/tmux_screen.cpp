@@ -149,38 +149,82 @@ bool tmuxAvailable() {
     return std::system("tmux -V >/dev/null 2>&1") == 0;
 }
 
-TerminalScreen runInTmux(const std::string& folder, int columns, int rows) {
-    TempDir scratch;
-    const std::string socket = "fchron-e2e-" + std::to_string(getpid());
-    const std::string tmux = "tmux -L " + socket + " -f /dev/null ";
-    const std::string rcFile = scratch / "rc";
-    const std::string inner = "cd " + shellQuote(folder) + " && " + shellQuote(FCHRON_BINARY) +
-                              "; echo $? > " + shellQuote(rcFile) + "; exec sleep 60";
-    const std::string start = tmux + "new-session -d -s main -x " + std::to_string(columns) +
+TmuxSession::TmuxSession(const std::string& folder, const std::string& environment, int columns,
+                         int rows)
+    : columns_(columns),
+      rows_(rows),
+      tmux_("tmux -L fchron-e2e-" + std::to_string(getpid()) + " -f /dev/null "),
+      rcFile_(scratch_ / "rc"),
+      sttyBefore_(scratch_ / "stty-before"),
+      sttyAfter_(scratch_ / "stty-after") {
+    // The shell records the terminal's settings around the run and the exit code after it.
+    const std::string inner = "cd " + shellQuote(folder) + " && stty -g > " +
+                              shellQuote(sttyBefore_) + "; " + environment + " " +
+                              shellQuote(FCHRON_BINARY) + "; echo $? > " + shellQuote(rcFile_) +
+                              "; stty -g > " + shellQuote(sttyAfter_) + "; exec sleep 60";
+    const std::string start = tmux_ + "new-session -d -s main -x " + std::to_string(columns) +
                               " -y " + std::to_string(rows) + " " + shellQuote(inner);
     if (std::system(start.c_str()) != 0) {
         throw std::runtime_error("cannot start tmux");
     }
-    TerminalScreen screen;
-    for (int waited = 0; waited < 200 && !exists(rcFile); ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+TmuxSession::~TmuxSession() {
+    std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+}
+
+bool TmuxSession::exited() const {
+    return exists(rcFile_) && exists(sttyAfter_);
+}
+
+bool TmuxSession::waitForExit(int milliseconds) {
+    for (int waited = 0; waited < milliseconds && !exited(); waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // Give tmux a moment to take in the last bytes the program wrote.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (exists(rcFile)) {
-        screen.exitCode = std::atoi(readFile(rcFile).c_str());
+    return exited();
+}
+
+bool TmuxSession::waitForText(const std::string& text, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 20) {
+        if (capture(tmux_ + "capture-pane -p -t main").find(text) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    screen.raw = capture(tmux + "capture-pane -p -e -N -t main");
+    return false;
+}
+
+void TmuxSession::sendKeys(const std::string& keys) {
+    std::system((tmux_ + "send-keys -t main -l " + shellQuote(keys)).c_str());
+}
+
+bool TmuxSession::terminalSettingsRestored() const {
+    return exists(sttyBefore_) && readFile(sttyBefore_) == readFile(sttyAfter_);
+}
+
+TerminalScreen TmuxSession::screen() {
+    TerminalScreen screen;
+    if (exists(rcFile_)) {
+        screen.exitCode = std::atoi(readFile(rcFile_).c_str());
+    }
+    screen.raw = capture(tmux_ + "capture-pane -p -e -N -t main");
     std::istringstream cursor(
-        capture(tmux + "display-message -p -t main '#{cursor_y} #{cursor_x} #{cursor_flag}'"));
+        capture(tmux_ + "display-message -p -t main '#{cursor_y} #{cursor_x} #{cursor_flag}'"));
     int y = 0, x = 0, flag = 0;
     cursor >> y >> x >> flag;
     screen.cursorRow = y + 1;
     screen.cursorColumn = x + 1;
     screen.cursorVisible = flag != 0;
-    std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
-    screen.rows = parseCapture(screen.raw, columns, rows);
+    screen.rows = parseCapture(screen.raw, columns_, rows_);
     return screen;
+}
+
+TerminalScreen runInTmux(const std::string& folder, int columns, int rows) {
+    TmuxSession session(folder, "", columns, rows);
+    session.waitForExit(10000);
+    return session.screen();
 }
 
 }  // namespace e2e

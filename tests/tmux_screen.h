@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
+
 namespace e2e {
 
 // One cell of the terminal as tmux shows it, colours in PC palette numbers.
@@ -24,6 +26,34 @@ struct TerminalScreen {
     // The characters of a row (1-based), trailing spaces kept.
     std::string text(int row) const;
     const ScreenCell& at(int row, int column) const { return rows.at(row - 1).at(column - 1); }
+};
+
+// The built fchron running in `folder` inside a detached tmux session of its own.
+// `environment` goes before the program on the shell's command line ("VAR=value").
+class TmuxSession {
+  public:
+    TmuxSession(const std::string& folder, const std::string& environment, int columns = 80,
+                int rows = 25);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    bool waitForExit(int milliseconds);
+    bool exited() const;
+    bool waitForText(const std::string& text, int milliseconds);
+    void sendKeys(const std::string& keys);
+    // Whether the terminal's settings after the run are those from before it.
+    bool terminalSettingsRestored() const;
+    TerminalScreen screen();
+
+  private:
+    int columns_;
+    int rows_;
+    TempDir scratch_;
+    std::string tmux_;
+    std::string rcFile_;
+    std::string sttyBefore_;
+    std::string sttyAfter_;
 };
 
 // Runs the built fchron in `folder` inside a detached tmux session of the given

@@ -65,7 +65,9 @@ void FakeFileSystem::addFile(const std::string& name, std::string bytes) {
 }
 
 void FakeFileSystem::setReadOnly(const std::string& name, bool readOnly) {
-    files_[keyOf(name)].readOnly = readOnly;
+    if (const auto found = files_.find(keyOf(name)); found != files_.end()) {
+        found->second.readOnly = readOnly;
+    }
 }
 
 void FakeFileSystem::addCharacterDevice(const std::string& name, std::string input) {

@@ -40,7 +40,7 @@ class FakeFileSystem : public FileSystem {
     void addDirectory(const std::string& name);
     // Adds or replaces a file; the directories on its path come into being with it.
     void addFile(const std::string& name, std::string bytes);
-    void setReadOnly(const std::string& name, bool readOnly = true);
+    void setReadOnly(const std::string& name, bool readOnly = true);  // an added file
     // A name that opens as a character device: reads deliver `input`, writes are
     // collected and shown by contents().
     void addCharacterDevice(const std::string& name, std::string input = {});
@@ -49,7 +49,8 @@ class FakeFileSystem : public FileSystem {
 
     // Refusals. A rule with an empty name applies to every name and handle; for
     // Read, Write, Close and SetRawMode the name is that of the file the handle
-    // was opened under. Rules are tried in the order they were given.
+    // was opened under, and devices reached by openDevice have none. Rules are
+    // tried in the order they were given; each request uses up at most one.
     void failNext(Op op, HostError error, const std::string& name = {});
     void failAlways(Op op, HostError error, const std::string& name = {});
     // The next Read or Write delivers at most `count` bytes, without an error.

@@ -1,7 +1,9 @@
 #include "platform/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,6 +142,32 @@ TEST_F(PosixFileSystemTest, CharacterDevicesAreRecognised) {
     ASSERT_EQ(plain.error, HostError::None);
     EXPECT_FALSE(files.isCharacterDevice(plain.handle));
     EXPECT_EQ(files.close(plain.handle), HostError::None);
+}
+
+TEST_F(PosixFileSystemTest, TerminalIsRawWhileOpenAndRestoredAtClosing) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string dosName = std::string("C:") + ::ptsname(master);  // C:/dev/pts/N
+    const OpenResult terminal = files.openForReading(dosName);
+    ASSERT_EQ(terminal.error, HostError::None);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(terminal.handle, &before), 0);
+    EXPECT_EQ(files.setRawMode(terminal.handle), HostError::None);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(terminal.handle, &raw), 0);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(raw.c_iflag & ICRNL, 0u);      // a CR arrives as a CR
+    EXPECT_EQ(raw.c_oflag, before.c_oflag);  // read-only: the output side is left alone
+    const int observer = ::open(::ptsname(master), O_RDONLY | O_NOCTTY);
+    EXPECT_EQ(files.close(terminal.handle), HostError::None);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(observer, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    ::close(observer);
+    ::close(master);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "e2e_support.h"
+#include "tmux_screen.h"
 
 namespace e2e {
 namespace {
@@ -69,9 +70,12 @@ TEST(Bulletin, LongerOldBulletinIsReplacedCompletely) {
     EXPECT_FALSE(exists(bbs.dir / "tribbs/bulletin/UPLOAD.BBS"));
 }
 
-TEST(Bulletin, StreamModeShowsEveryLineAndTheCount) {
+TEST(Bulletin, StreamModeIntoAFileShowsEveryLineAndTheCount) {
     DemoBbs bbs(testData("few.log"));
-    const RunResult run = runFchron(bbs.dir.path());
+    TempDir scratch;
+    RunOptions options;
+    options.standardOutputFile = scratch / "screen.txt";
+    const RunResult run = runFchron(bbs.dir.path(), options);
     std::string expected = streamBanner();
     const char* spinner = "|/-\\";
     const int counts[] = {0, 0, 0, 1, 1, 1, 1, 2, 3, 3};
@@ -97,6 +101,15 @@ TEST(BulletinFault, MissingFolderFailsAfterTheWholeLogIsCounted) {
     ASSERT_GE(run.standardOutput.size(), tail.size());
     EXPECT_EQ(run.standardOutput.substr(run.standardOutput.size() - tail.size()), tail);
     EXPECT_FALSE(exists(bbs.dir / "tribbs/bulletin"));
+
+    if (tmuxAvailable()) {
+        const TerminalScreen screen = runInTmux(bbs.dir.path());
+        EXPECT_EQ(screen.exitCode, 0);
+        EXPECT_EQ(screen.text(6).substr(0, 18), "Uploads found: 3  ");
+        EXPECT_EQ(screen.text(7).substr(0, 12), "Fatal Error ");
+        EXPECT_EQ(screen.at(7, 1).foreground, 14);
+        EXPECT_FALSE(exists(bbs.dir / "tribbs/bulletin"));
+    }
 }
 
 TEST(BulletinFault, BulletinPathIsAFolder) {

@@ -68,12 +68,19 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
     if (pipe(pipeEnds) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    if (options.closedPipe) {
+        // Closed before the child exists, so no byte of its output is ever read.
+        close(pipeEnds[0]);
+        pipeEnds[0] = -1;
+    }
     const pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        close(pipeEnds[0]);
+        if (pipeEnds[0] >= 0) {
+            close(pipeEnds[0]);
+        }
         if (chdir(folder.c_str()) != 0) {
             _exit(126);
         }
@@ -104,7 +111,7 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
     close(pipeEnds[1]);
     RunResult result;
     char buffer[65536];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+    for (ssize_t n; pipeEnds[0] >= 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -113,7 +120,9 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
         }
         result.standardOutput.append(buffer, static_cast<size_t>(n));
     }
-    close(pipeEnds[0]);
+    if (pipeEnds[0] >= 0) {
+        close(pipeEnds[0]);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     result.signalled = WIFSIGNALED(status);

@@ -34,6 +34,8 @@ struct RunOptions {
     off_t fileSizeLimit = -1;
     // Closing the caller log reports an I/O error (a preloaded close(2)).
     bool failClosingCallerLog = false;
+    // Standard output is a pipe whose reader has gone away.
+    bool closedPipe = false;
 };
 
 struct RunResult {

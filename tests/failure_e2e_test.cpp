@@ -34,6 +34,17 @@ TEST(RunEnding, ExitCodeIsZeroOnEveryPath) {
     }
 }
 
+// Nobody reads standard output: the run still does its whole job and ends normally.
+TEST(RunEnding, ClosedPipeOnStandardOutputDoesNotEndTheRun) {
+    DemoBbs bbs(testData("many.log"));
+    RunOptions options;
+    options.closedPipe = true;
+    const RunResult run = runFchron(bbs.dir.path(), options);
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(readFile(bbs.bulletinPath()), testData("many.bbs"));
+}
+
 // A malformed caller log is trapped while the log is open; closing it in the ending
 // meets a real I/O error, which no trap may take.
 TEST(RunEnding, FailureWhileClosingGetsTheUntrappedReportInTheRedirectedFile) {

@@ -172,6 +172,10 @@ TEST_F(FailureWhileClosing, IsReportedAndPromptsOnTheConsole) {
     EXPECT_FALSE(keyboard.keyPendingAtWait());
     EXPECT_EQ(driver->console().cursorRow(), 11);
     EXPECT_EQ(files.openHandleCount(), 0u);
+    // The second failure was reported, never taken by a trap: one trap message only.
+    for (int r = 7; r <= 11; ++r) {
+        EXPECT_EQ(row(r).find("Fatal Error"), std::string::npos) << r;
+    }
 }
 
 TEST_F(FailureWhileClosing, GoesIntoARedirectedOutputWithoutAPrompt) {

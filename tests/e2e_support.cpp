@@ -17,7 +17,9 @@
 namespace e2e {
 
 TempDir::TempDir() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/fchron-e2e-XXXXXX";
+    // A name of eight characters under /tmp: its DOS form is the name itself, so a path
+    // to it typed DOS-style in fchron.cfg can never match another test's folder.
+    std::string pattern = "/tmp/fcXXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <regex>
+#include <stdexcept>
 
 #include "platform/fake_clock.h"
 #include "platform/fake_file_system.h"
@@ -191,6 +193,53 @@ TEST_F(FailureWhileClosing, NoPromptWhenOnlyInputIsRedirected) {
     run();
     EXPECT_EQ(row(10), "");
     EXPECT_EQ(keyboard.waits(), 0);
+}
+
+// A host whose reads throw: what the run's own bookkeeping cannot account for.
+struct UnexpectedError : std::logic_error {
+    UnexpectedError() : std::logic_error("unexpected") {}
+};
+
+template <typename Exception>
+class ThrowingFileSystem : public FakeFileSystem {
+  public:
+    TransferResult read(FileHandle, char*, std::size_t) override { throw Exception(); }
+};
+
+TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrapped) {
+    ThrowingFileSystem<UnexpectedError> files;
+    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    terminal.outputIsTerminal = false;
+    FakeClock clock;
+    FakeKeyboard keyboard;
+    FakeSystemInfo system;
+    Host host{files, out, terminal, clock, keyboard, system};
+    RunDriver driver(host);
+    EXPECT_EQ(driver.startRun(), 0);
+    EXPECT_TRUE(std::regex_search(
+        out.bytes(), std::regex("Written by the Filechronicle developers\r\n\r\nString space "
+                                "corrupt in line No line number in module FCHRON   at address "
+                                "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
+        << out.bytes();
+    EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+TEST(RunDriverExceptions, RunningOutOfMemoryIsTheOrdinaryOutOfStringSpace) {
+    ThrowingFileSystem<std::bad_alloc> files;
+    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    terminal.outputIsTerminal = false;
+    FakeClock clock;
+    FakeKeyboard keyboard;
+    FakeSystemInfo system;
+    Host host{files, out, terminal, clock, keyboard, system};
+    RunDriver driver(host);
+    EXPECT_EQ(driver.startRun(), 0);
+    // Trapped like any ordinary failure: reading the configuration is armed.
+    EXPECT_TRUE(out.bytes().ends_with("\aInvalid fchron.cfg\r\n")) << out.bytes();
 }
 
 }  // namespace

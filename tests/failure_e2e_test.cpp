@@ -73,10 +73,11 @@ TEST(RunEnding, KeyPromptWaitsForAKeyPressedAfterIt) {
     if (!tmuxAvailable()) {
         GTEST_SKIP() << "tmux is not installed";
     }
-    // Enough lines that the scan is still running when the first key arrives.
+    // Enough lines that the scan is still running when the first key arrives: a line
+    // takes well under a microsecond, so some millions of them, kept short.
     std::string log = "Mike Jones logged on at 19:42:10\r\n";
-    for (int i = 0; i < 400000; ++i) {
-        log += "    Read messages in conference 1\r\n";
+    for (int i = 0; i < 2000000; ++i) {
+        log += "x\r\n";
     }
     DemoBbs bbs(log + "logged on\r\n");
     TmuxSession session(bbs.dir.path(), std::string("LD_PRELOAD=") + FCHRON_FAIL_CLOSE_PRELOAD +

@@ -56,6 +56,27 @@ struct Console::State {
     std::uint8_t attribute = attributeOf(7);
     // In stream mode the fit test counts the bytes written since the last line end.
     std::int64_t streamColumn = 1;
+    // A cell has changed since the renderer was last asked for a frame.
+    bool changedSinceFrameCheck = false;
+    // The integer text last made: the count rarely changes from one line to the next.
+    bool integerKnown = false;
+    std::int16_t lastInteger = 0;
+    char integerBuffer[8];
+    std::string_view lastIntegerText;
+
+    std::string_view integerTextOf(std::int16_t n) {
+        if (!integerKnown || n != lastInteger) {
+            lastIntegerText = integerText(n, integerBuffer);
+            lastInteger = n;
+            integerKnown = true;
+        }
+        return lastIntegerText;
+    }
+
+    void forgetShown() {
+        renderer.forgetShown();
+        changedSinceFrameCheck = true;
+    }
 
     int width() const { return grid.width(); }
     int height() const { return grid.height(); }
@@ -69,29 +90,32 @@ struct Console::State {
         }
     }
 
+    // The status screen rewrites the same cells with the same text for every line of
+    // the log; only an operation that changed a cell asks whether a frame is due, so
+    // that most operations cost no reading of the clock.
+    void noteChange() {
+        changedSinceFrameCheck = true;
+        renderer.noteChange();
+    }
+
     void afterDisplayChange() {
-        if (!streamMode) {
+        if (!streamMode && changedSinceFrameCheck) {
+            changedSinceFrameCheck = false;
             renderer.frameIfDue(grid);
         }
     }
 
+    // The stream's printing is a few appends and is kept apart from the display's,
+    // so that each stays a short path of its own.
     void print(std::string_view text, bool withLineEnd) {
         if (streamMode) {
             printToStream(text, withLineEnd);
-            return;
+        } else {
+            printOnDisplay(text, withLineEnd);
         }
-        useDisplay();
-        if (!fits(text.size(), column)) {
-            lineEnd();
-        }
-        for (char c : text) {
-            put(c);
-        }
-        if (withLineEnd) {
-            lineEnd();
-        }
-        afterDisplayChange();
     }
+
+    void printOnDisplay(std::string_view text, bool withLineEnd);
 
     // A text that fits in the room left on the row, or that starts a row, goes on
     // the row as it is; any other text starts on the next line.
@@ -100,13 +124,36 @@ struct Console::State {
         return atColumn == 1 || static_cast<std::int64_t>(length) <= roomLeft;
     }
 
+    // A text that ends on the row it starts on, as every text of the status screen
+    // does, is one run of cells; only a longer one is taken byte by byte with wrapping.
+    void putText(std::string_view text) {
+        if (text.empty()) {
+            return;
+        }
+        if (text.size() > static_cast<std::size_t>(width() - column + 1)) {
+            for (char c : text) {
+                put(c);
+            }
+            return;
+        }
+        const bool changed = grid.writeRun(row, column, text, attribute);
+        column += static_cast<int>(text.size());
+        if (changed) {
+            noteChange();
+        }
+    }
+
     void put(char c) {
         if (column == width() + 1) {
             lineEnd();
         }
-        grid.at(row, column) = Cell{c, attribute};
+        Cell& cell = grid.at(row, column);
+        const Cell wanted{c, attribute};
+        if (!(cell == wanted)) {
+            cell = wanted;
+            noteChange();
+        }
         ++column;
-        renderer.noteChange();
     }
 
     void lineEnd() {
@@ -121,7 +168,7 @@ struct Console::State {
         if (row >= windowLast) {
             grid.scrollUp(1, windowLast, blank());
             row = windowLast;
-            renderer.noteChange();
+            noteChange();
         } else {
             ++row;
         }
@@ -131,7 +178,7 @@ struct Console::State {
         if (!fits(text.size(), streamColumn)) {
             streamLineEnd();
         }
-        out.write(text);
+        out.append(text);
         streamColumn += static_cast<std::int64_t>(text.size());
         if (withLineEnd) {
             streamLineEnd();
@@ -139,7 +186,7 @@ struct Console::State {
     }
 
     void streamLineEnd() {
-        out.write(streamLineEndBytes);
+        out.append(streamLineEndBytes);
         streamColumn = 1;
     }
 
@@ -163,6 +210,18 @@ struct Console::State {
         }
     }
 };
+
+void Console::State::printOnDisplay(std::string_view text, bool withLineEnd) {
+    useDisplay();
+    if (!fits(text.size(), column)) {
+        lineEnd();
+    }
+    putText(text);
+    if (withLineEnd) {
+        lineEnd();
+    }
+    afterDisplayChange();
+}
 
 Console::Console(StandardOutput& out, Terminal& terminal, Clock& clock)
     : state_(std::make_unique<State>(out, terminal, clock)) {}
@@ -202,7 +261,7 @@ void Console::clear() {
     s.row = 1;
     s.column = 1;
     if (!s.streamMode) {
-        s.renderer.forgetShown();
+        s.forgetShown();
     }
     s.afterDisplayChange();
 }
@@ -234,8 +293,7 @@ void Console::printLine(const ByteString& s) {
 }
 
 void Console::printIntegerLine(std::int16_t n) {
-    char buffer[8];
-    state_->print(integerText(n, buffer), true);
+    state_->print(state_->integerTextOf(n), true);
 }
 
 void Console::beep() {

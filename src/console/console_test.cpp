@@ -109,7 +109,9 @@ struct FitCase {
     int cursorColumn;
 };
 
-void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FitTest : public ConsoleTest, public ::testing::WithParamInterface<FitCase> {};
 
@@ -221,7 +223,9 @@ struct IntegerCase {
     const char* text;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.n; }
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << c.n;
+}
 
 class IntegerTextTest : public ConsoleTest, public ::testing::WithParamInterface<IntegerCase> {};
 
@@ -254,7 +258,9 @@ struct AttributeCase {
     std::uint8_t attribute;
 };
 
-void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.foreground; }
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+    *os << c.foreground;
+}
 
 class AttributeTest : public ConsoleTest, public ::testing::WithParamInterface<AttributeCase> {};
 
@@ -365,6 +371,23 @@ TEST_F(StreamModeTest, PrintingWritesTheBytesWithCrLfLineEnds) {
     console.printIntegerLine(-5);
     console.printLine("");
     EXPECT_EQ(out.bytes(), "abcde\r\n-5 \r\n\r\n");
+}
+
+// The integer text is made again only when the number changes; every number must still
+// print as its own text, the first one and a repeated one alike.
+TEST_F(StreamModeTest, EveryIntegerPrintsAsItsOwnTextRepeatedOrNot) {
+    for (const std::int16_t n : {0, 0, 7, 7, -1, 205, 205, 0, -32768, 32767}) {
+        console.printIntegerLine(n);
+    }
+    EXPECT_EQ(out.bytes(),
+              " 0 \r\n 0 \r\n 7 \r\n 7 \r\n-1 \r\n 205 \r\n 205 \r\n 0 \r\n-32768 \r\n 32767 \r\n");
+}
+
+TEST_F(StreamModeTest, APrintedLineThatDoesNotFitStartsAndEndsWithALineEnd) {
+    console.printText(std::string(77, 'a'));
+    console.printLine("ccccc");  // five bytes, three columns left
+    console.printText("d");
+    EXPECT_EQ(out.bytes(), std::string(77, 'a') + "\r\nccccc\r\nd");
 }
 
 TEST_F(StreamModeTest, TheFitTestCountsTheStreamsOwnColumn) {

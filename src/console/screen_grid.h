@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -20,6 +22,13 @@ class ScreenGrid {
 
     void fill(Cell blank) { std::fill(cells_.begin(), cells_.end(), blank); }
 
+    // Writes the bytes of text with the attribute into row from column on; the text
+    // ends on that row. Whether any cell changed: the status screen writes the same
+    // texts over and over, and only a change is worth a frame.
+    bool writeRun(int row, int column, std::string_view text, std::uint8_t attribute) {
+        return writeCells(&at(row, column), text, attribute);
+    }
+
     // Rows first + 1 to last move up one row, row first's content is lost and row last
     // becomes blank; the rows outside first to last are not touched.
     void scrollUp(int first, int last, Cell blank) {
@@ -30,6 +39,8 @@ class ScreenGrid {
     }
 
   private:
+    static bool writeCells(Cell* cells, std::string_view text, std::uint8_t attribute);
+
     int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
 
     int width_;

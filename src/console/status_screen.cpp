@@ -11,7 +11,11 @@ constexpr int yellow = 14;
 constexpr int lightRed = 12;
 constexpr int lightGreen = 10;
 
-constexpr char spinnerCharacters[] = "|/-\\";
+// The texts printed for every line of the log, made once instead of once a line;
+// the spinner's four characters come in their turning order.
+const ByteString spinnerTexts[] = {"|", "/", "-", "\\"};
+const ByteString working = " Working...";
+const ByteString uploadsFound = "Uploads found:";
 
 }  // namespace
 
@@ -29,15 +33,15 @@ void StatusScreen::tick() {
     spinnerIndex_ = static_cast<std::uint16_t>(spinnerIndex_ % 4 + 1);
     console_.moveTo(5, 16);
     console_.setForeground(yellow);
-    console_.printText(ByteString(1, spinnerCharacters[spinnerIndex_ - 1]));
+    console_.printText(spinnerTexts[spinnerIndex_ - 1]);
     console_.setForeground(lightRed);
-    console_.printLine(" Working...");
+    console_.printLine(working);
 }
 
 void StatusScreen::count(std::int16_t n) {
     console_.moveTo(6, 1);
     console_.setForeground(white);
-    console_.printText("Uploads found:");
+    console_.printText(uploadsFound);
     console_.setForeground(yellow);
     console_.printIntegerLine(n);
 }

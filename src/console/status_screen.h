@@ -9,7 +9,7 @@ namespace fchron {
 // What the operator sees during a run: the banner, the spinner, the running count
 // of uploads and "Done!".
 class StatusScreen {
-public:
+  public:
     explicit StatusScreen(Console& console) : console_(console) {}
 
     void start();
@@ -19,7 +19,7 @@ public:
 
     std::uint16_t spinnerIndex() const { return spinnerIndex_; }
 
-private:
+  private:
     Console& console_;
     std::uint16_t spinnerIndex_ = 0;
 };

@@ -6,7 +6,7 @@ namespace fchron {
 
 // A monotonic clock, used to pace screen updates.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t milliseconds() = 0;
 };

@@ -22,13 +22,13 @@ struct TransferResult {
 
 // The character devices the program can reach by a device name ("LPT1:", "COM2:", ...).
 enum class HostDevice {
-    Keyboard,      // the terminal on standard input
-    ConsoleOut,    // standard output
-    Serial1,       // /dev/ttyS0
-    Serial2,       // /dev/ttyS1
-    Printer1,      // /dev/lp0
-    Printer2,      // /dev/lp1
-    Printer3,      // /dev/lp2
+    Keyboard,    // the terminal on standard input
+    ConsoleOut,  // standard output
+    Serial1,     // /dev/ttyS0
+    Serial2,     // /dev/ttyS1
+    Printer1,    // /dev/lp0
+    Printer2,    // /dev/lp1
+    Printer3,    // /dev/lp2
 };
 
 enum class DeviceDirection { Input, Output };
@@ -37,7 +37,7 @@ enum class DeviceDirection { Input, Output };
 // resolved DOS names ("C:\TRIBBS\MWORK\CALLERS.LOG"); how they map onto host paths
 // is the implementation's business. Requests never raise: they report a HostError.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // The current directory of a drive, without the drive and without a leading or

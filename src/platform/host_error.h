@@ -21,9 +21,9 @@ enum class HostError {
     UnknownUnit,     // no such device or address
     OutOfPaper,
     WriteFault,
-    NotReady,      // no medium in the drive; on a character device, a timeout
-    WrongMedium,   // wrong medium type
-    DeviceFailure, // EIO and every other device failure
+    NotReady,       // no medium in the drive; on a character device, a timeout
+    WrongMedium,    // wrong medium type
+    DeviceFailure,  // EIO and every other device failure
 
     Other,  // anything else the host reports
 };
@@ -36,8 +36,10 @@ inline bool isCriticalError(HostError e) {
         case HostError::WriteFault:
         case HostError::NotReady:
         case HostError::WrongMedium:
-        case HostError::DeviceFailure: return true;
-        default: return false;
+        case HostError::DeviceFailure:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -4,7 +4,7 @@ namespace fchron {
 
 // The keyboard behind standard input, used only by the key prompt at the end of a run.
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     // Throws away every key typed so far.
     virtual void discardTyped() = 0;

@@ -20,27 +20,32 @@ void waitUntilWritable(int descriptor) {
 }  // namespace
 
 PosixStandardOutput::PosixStandardOutput(int descriptor)
-    : descriptor_(descriptor), buffer_(std::make_unique<char[]>(bufferSize)) {}
+    : descriptor_(descriptor), buffer_(std::make_unique<char[]>(bufferSize)) {
+    room_ = buffer_.get();
+    roomEnd_ = buffer_.get() + bufferSize;
+}
 
 PosixStandardOutput::~PosixStandardOutput() {
     flush();
 }
 
+// What is held goes first when the bytes do not fit beside it; a text as long as
+// the buffer goes out on its own.
 void PosixStandardOutput::write(std::string_view bytes) {
-    if (bytes.size() > bufferSize - used_) {
+    if (bytes.size() > roomLeft()) {
         flush();
     }
     if (bytes.size() >= bufferSize) {
         writeOut(bytes);
         return;
     }
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    std::memcpy(room_, bytes.data(), bytes.size());
+    room_ += bytes.size();
 }
 
 void PosixStandardOutput::flush() {
-    const std::string_view held(buffer_.get(), used_);
-    used_ = 0;
+    const std::string_view held(buffer_.get(), static_cast<std::size_t>(room_ - buffer_.get()));
+    room_ = buffer_.get();
     writeOut(held);
 }
 

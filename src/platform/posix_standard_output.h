@@ -9,7 +9,8 @@
 namespace fchron {
 
 // Standard output (or any descriptor) through write(2), buffered so that the
-// screen's many small writes cost one system call a frame.
+// screen's many small writes cost one system call a frame. The free part of the
+// buffer is offered for append.
 class PosixStandardOutput : public StandardOutput {
   public:
     static constexpr std::size_t bufferSize = 64 * 1024;
@@ -23,11 +24,11 @@ class PosixStandardOutput : public StandardOutput {
     void flush() override;
 
   private:
+    std::size_t roomLeft() const { return static_cast<std::size_t>(roomEnd_ - room_); }
     void writeOut(std::string_view bytes);
 
     int descriptor_;
     std::unique_ptr<char[]> buffer_;
-    std::size_t used_ = 0;
 };
 
 }  // namespace fchron

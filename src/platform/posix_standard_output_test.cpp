@@ -65,6 +65,36 @@ TEST(PosixStandardOutputTest, KeepsTheOrderAcrossAFullBufferAndOversizedWrites) 
     EXPECT_TRUE(file.contents() == expected);
 }
 
+// append copies into the free part of the buffer itself and leaves everything else to
+// write: the two together keep the order of the bytes, at the buffer's end as well.
+TEST(PosixStandardOutputTest, AppendAndWriteTogetherKeepTheOrder) {
+    constexpr std::size_t size = PosixStandardOutput::bufferSize;
+    struct Piece {
+        std::size_t length;
+        bool appended;
+    };
+    const Piece pieces[] = {{1000, true}, {size - 1001, true}, {1, true}, {3, true},
+                            {2, false},   {size - 5, true},    {2, true}, {size * 2, true},
+                            {size, true}, {7, true},           {0, true}};
+    ScratchFile file;
+    std::string expected;
+    {
+        PosixStandardOutput out(file.descriptor());
+        char fill = 'a';
+        for (const Piece& piece : pieces) {
+            const std::string chunk(piece.length, fill++);
+            if (piece.appended) {
+                out.append(chunk);
+            } else {
+                out.write(chunk);
+            }
+            expected += chunk;
+        }
+    }
+    EXPECT_EQ(file.contents().size(), expected.size());
+    EXPECT_TRUE(file.contents() == expected);
+}
+
 TEST(PosixStandardOutputTest, IgnoresAClosedPipeAndABadDescriptor) {
     std::signal(SIGPIPE, SIG_IGN);  // as the run does at start-up
     int ends[2];

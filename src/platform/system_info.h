@@ -9,7 +9,7 @@ struct SystemVersion {
 
 // The operating system as start-up sees it.
 class SystemInfo {
-public:
+  public:
     virtual ~SystemInfo() = default;
     // The version in DOS terms; the POSIX host reports a supported one.
     virtual SystemVersion version() = 0;

@@ -11,7 +11,7 @@ struct TerminalSize {
 
 // What the host tells about the standard streams and the terminal behind them.
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
     virtual bool standardInputIsTerminal() = 0;
     virtual bool standardOutputIsTerminal() = 0;

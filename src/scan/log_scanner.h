@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/status_screen.h"
 #include "scan/caller_context.h"
@@ -20,7 +21,7 @@ struct ScanState {
 };
 
 // The log-on rule, then the upload rule, on one line of the caller log.
-void scanLine(const ByteString& line, ScanState& state);
+void scanLine(std::string_view line, ScanState& state);
 
 // Reads the caller log from start to end under file number 1, ticking the status
 // screen before and showing the count after every line, then closes all files.

@@ -1,30 +1,47 @@
 #include "scan/upload_window.h"
 
-#include <algorithm>
 #include <new>
 
 #include "run/run_failure.h"
 
 namespace fchron {
 
+// The oldest entry is dropped anyway, so its storage takes the new one, and once the
+// window is full no entry needs storage of its own. The new entry is in place before
+// the ring turns: if it cannot be stored, every slot keeps its entry.
 void UploadWindow::add(const ByteString& entry) {
-    // The oldest entry is dropped anyway, so its storage takes the new one, and once the
-    // window is full no entry needs storage of its own. The copy comes before the slots
-    // move: if it fails, every slot keeps its entry.
-    ByteString& oldest = slots_.front();
     try {
-        oldest.assign(entry);
+        slots_[oldest_].assign(entry);
     } catch (const std::bad_alloc&) {
         raiseOrdinary(failure::OutOfStringSpace);
     }
-    std::rotate(slots_.begin(), slots_.begin() + 1, slots_.end());
+    oldest_ = (oldest_ + 1) % slotCount;
+}
+
+void UploadWindow::addJoined(std::initializer_list<std::string_view> pieces) {
+    // The storage is made sure of before anything is written.
+    std::size_t length = 0;
+    for (const std::string_view piece : pieces) {
+        length += piece.size();
+    }
+    ByteString& oldest = slots_[oldest_];
+    try {
+        oldest.reserve(length);
+    } catch (const std::bad_alloc&) {
+        raiseOrdinary(failure::OutOfStringSpace);
+    }
+    oldest.clear();
+    for (const std::string_view piece : pieces) {
+        oldest.append(piece);
+    }
+    oldest_ = (oldest_ + 1) % slotCount;
 }
 
 const ByteString& UploadWindow::slot(int number) const {
     if (number < 1 || number > slotCount) {
         raiseOrdinary(failure::IllegalFunctionCall);
     }
-    return slots_[static_cast<std::size_t>(number - 1)];
+    return slots_[(oldest_ + static_cast<std::size_t>(number - 1)) % slotCount];
 }
 
 }  // namespace fchron

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <new>
+#include <string_view>
 
 #include "run/run_failure.h"
 #include "text/byte_string.h"
@@ -20,11 +21,19 @@ class FixedField {
     FixedField() { bytes_.fill('\0'); }
 
     // Never fails: the field's storage is its own, whatever it held is overwritten.
-    void assign(const ByteString& s) {
-        const std::size_t kept = std::min(s.size(), Width);
-        const auto end = std::copy_n(s.begin(), kept, bytes_.begin());
+    void assign(std::string_view s) { assign(s, std::string_view()); }
+
+    // As assign of head followed by tail, without making the joined text first: the
+    // caller-log rules fill a field from a colour code and a piece of the line.
+    void assign(std::string_view head, std::string_view tail) {
+        auto end = std::copy_n(head.begin(), std::min(head.size(), Width), bytes_.begin());
+        const auto room = static_cast<std::size_t>(bytes_.end() - end);
+        end = std::copy_n(tail.begin(), std::min(tail.size(), room), end);
         std::fill(end, bytes_.end(), ' ');
     }
+
+    // The Width bytes in place, for reading them without a copy.
+    std::string_view view() const { return std::string_view(bytes_.data(), Width); }
 
     // Exactly Width bytes: the padding is part of the text, nothing is trimmed.
     ByteString text() const {

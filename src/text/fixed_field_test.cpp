@@ -55,6 +55,25 @@ TEST(FixedFieldTest, AssignmentOverwritesTheWholeField) {
     EXPECT_EQ(fixedText(field), ByteString(21, ' '));
 }
 
+// The caller-log rules fill a field from a colour code and a piece of the line without
+// joining them first; the field must hold what the joined text would give.
+TEST(FixedFieldTest, AssigningTwoPiecesIsAssigningThemJoined) {
+    const ByteString pieces[] = {
+        "", "@X09", "a\0b"s, ByteString(20, 'h'), ByteString(28, 'w'), ByteString(40, 'l')};
+    for (const ByteString& head : pieces) {
+        for (const ByteString& tail : pieces) {
+            SCOPED_TRACE(testing::Message() << head.size() << " + " << tail.size() << " bytes");
+            FixedField<28> joined;
+            assignFixed(joined, head + tail);
+            FixedField<28> field;
+            assignFixed(field, ByteString(28, 'q'));
+            field.assign(head, tail);
+            EXPECT_EQ(fixedText(field), fixedText(joined));
+            EXPECT_EQ(field.view(), fixedText(joined));
+        }
+    }
+}
+
 TEST(FixedFieldTest, CopiesAreIndependent) {
     FixedField<21> first;
     assignFixed(first, "first");

@@ -1,8 +1,6 @@
 #include "text/line_reader.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -19,7 +17,6 @@ namespace {
 
 constexpr char carriageReturn = '\r';
 constexpr char lineFeed = '\n';
-constexpr char zeroByte = '\0';
 constexpr char ctrlZ = '\x1a';
 constexpr int noByte = -1;
 
@@ -138,20 +135,12 @@ class BlockInput {
         return static_cast<unsigned char>(file_.buffer[file_.position++]);
     }
 
-    void putBack() {
-        --file_.position;
-        forgetSpecials();
-    }
+    void putBack() { --file_.position; }
 
     // The bytes from the position up to the next byte that needs a line rule (CR,
     // LF, 0x00, and in a disk file Ctrl-Z), or to the end of the block.
-    std::string_view plainRun() {
-        std::size_t end = file_.fillCount;
-        // From a character device Ctrl-Z is data.
-        const std::size_t kinds = file_.isDevice ? specials.size() - 1 : specials.size();
-        for (std::size_t kind = 0; kind < kinds; ++kind) {
-            end = std::min(end, nextSpecial(kind));
-        }
+    std::string_view plainRun() const {
+        const std::size_t end = file_.lineRules.next(file_.position);
         return {file_.buffer.data() + file_.position, end - file_.position};
     }
 
@@ -174,26 +163,12 @@ class BlockInput {
         }
         file_.fillCount = std::min(read.count, file_.blockSize());
         file_.position = 0;
-        forgetSpecials();
+        // From a character device Ctrl-Z is data.
+        file_.lineRules.map({file_.buffer.data(), file_.fillCount}, file_.isDevice);
         return true;
     }
 
   private:
-    static constexpr std::array<char, 4> specials{carriageReturn, lineFeed, zeroByte, ctrlZ};
-
-    // Each byte kind is searched for once per stretch of the block, not once per line.
-    std::size_t nextSpecial(std::size_t kind) {
-        std::size_t& next = file_.nextSpecial[kind];
-        if (next == OpenFile::unknownIndex || next < file_.position) {
-            const char* from = file_.buffer.data() + file_.position;
-            const void* found = std::memchr(from, specials[kind], file_.fillCount - file_.position);
-            next = found ? static_cast<const char*>(found) - file_.buffer.data() : file_.fillCount;
-        }
-        return next;
-    }
-
-    void forgetSpecials() { file_.nextSpecial.fill(OpenFile::unknownIndex); }
-
     FileSystem& files_;
     OpenFile& file_;
 };
@@ -228,6 +203,26 @@ class LineCutter {
                     break;  // a zero byte never reaches a line
             }
         }
+    }
+
+    // The common line: plain bytes, then CR LF, all in the block held. It is taken in
+    // one piece, as a view of the block; anything else (a line end at the block's
+    // edge, an LF or zero byte in the line, Ctrl-Z) is left to cut, with nothing
+    // taken yet.
+    bool cutWithinBlock(std::string_view& line) {
+        if (!input_.fillBuffer()) {
+            return false;
+        }
+        const std::string_view run = input_.plainRun();
+        const std::size_t lineEnd = file_.position + run.size();
+        // A device's block is one byte, so its lines never come this way.
+        if (lineEnd + 1 >= file_.fillCount || file_.buffer[lineEnd] != carriageReturn ||
+            file_.buffer[lineEnd + 1] != lineFeed) {
+            return false;
+        }
+        line = run;
+        file_.position = lineEnd + 2;
+        return true;
     }
 
   private:
@@ -438,13 +433,27 @@ OpenFile& LineReader::inputFile(std::int16_t fileNumber) {
 }
 
 ByteString LineReader::readLine(std::int16_t fileNumber) {
+    const std::string_view line = readLineView(fileNumber);
+    try {
+        return ByteString(line);
+    } catch (const std::bad_alloc&) {
+        raiseOrdinary(failure::OutOfStringSpace);
+    }
+}
+
+std::string_view LineReader::readLineView(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
     BlockInput input(files_, file);
     if (!input.nextByteAvailable()) {
         raiseOrdinary(failure::InputPastEndOfFile);
     }
     try {
-        LineCutter(input, file, line_).cut();
+        LineCutter cutter(input, file, line_);
+        std::string_view line;
+        if (cutter.cutWithinBlock(line)) {
+            return line;
+        }
+        cutter.cut();
         return line_;
     } catch (const std::bad_alloc&) {
         raiseOrdinary(failure::OutOfStringSpace);

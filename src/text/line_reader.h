@@ -31,6 +31,10 @@ class LineReader {
     void openForInput(const ByteString& name, std::int16_t fileNumber);
     void openForOutput(const ByteString& name, std::int16_t fileNumber);
     ByteString readLine(std::int16_t fileNumber);
+    // The same line, left where it lies instead of copied: valid until the next
+    // operation on this reader. The caller-log scan looks at each line once and keeps
+    // nothing of it, so most lines of a long log are never copied at all.
+    std::string_view readLineView(std::int16_t fileNumber);
     // -1 when no byte can be read any more, 0 otherwise.
     std::int16_t atEnd(std::int16_t fileNumber);
     // Closes every open file, writing output still held back first. A file whose
@@ -62,7 +66,7 @@ class LineReader {
     FileSystem& files_;
     ScreenWriter screen_;
     std::array<std::unique_ptr<OpenFile>, maxFileNumber + 1> open_;
-    ByteString line_;  // the line being read; its storage is kept from line to line
+    ByteString line_;  // a line that is not cut out of the block in one piece
 };
 
 }  // namespace fchron

@@ -103,6 +103,43 @@ TEST(LineRulesTest, SplitsLinesByTheLineRules) {
     }
 }
 
+// The caller-log scan looks at each line where it lies instead of taking a copy.
+TEST(LineRulesTest, LinesLeftInPlaceFollowTheSameRules) {
+    for (const LineCase& c : lineCases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem caseFs;
+        caseFs.addFile(logName, c.bytes);
+        LineReader caseReader(caseFs, nullptr);
+        caseReader.openForInput(logName, 1);
+        std::vector<ByteString> lines;
+        while (caseReader.atEnd(1) == 0) {
+            lines.emplace_back(caseReader.readLineView(1));
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(failureNumberOf([&] { caseReader.readLineView(1); }),
+                  failure::InputPastEndOfFile);
+    }
+}
+
+// Lines of every length from 0 to 70, so that their CR LF falls on every place of a
+// block: the last byte, split across two blocks, the first byte.
+TEST_F(LineReaderTest, LinesEndingAtEveryPlaceOfABlockComeBackWhole) {
+    std::vector<ByteString> written;
+    std::string bytes;
+    for (int round = 0; bytes.size() < 5 * 512; ++round) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            written.push_back(ByteString(length, static_cast<char>('a' + (round + length) % 26)));
+            bytes += written.back() + "\r\n";
+        }
+    }
+    openLog(bytes);
+    std::vector<ByteString> read;
+    while (reader.atEnd(1) == 0) {
+        read.emplace_back(reader.readLineView(1));
+    }
+    EXPECT_EQ(read, written);
+}
+
 TEST_F(LineReaderTest, LinesReadWithoutTheEndTestFollowTheSameRules) {
     openLog("A\r\n\r\nB");
     EXPECT_EQ(reader.readLine(1), "A");

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "text/byte_string.h"
+#include "text/line_rule_map.h"
 
 namespace fchron {
 
@@ -30,6 +30,7 @@ enum class NamedDevice {
 
 inline constexpr std::size_t diskBlockSize = 512;
 inline constexpr std::size_t deviceBlockSize = 1;
+static_assert(diskBlockSize <= LineRuleMap::largestBlock);
 
 // The state of one open file, owned by LineReader and written through by TextWriter.
 struct OpenFile {
@@ -45,12 +46,8 @@ struct OpenFile {
     std::size_t position = 0;  // input only
     bool dataLeft = false;     // input only
     bool cutPending = false;   // output only
-
-    // Input: where in the buffer the next CR, LF, 0x00 and Ctrl-Z stand, so that a
-    // line is cut out of the block without looking at each byte twice.
-    // unknownIndex means "not looked for yet in this block".
-    static constexpr std::size_t unknownIndex = static_cast<std::size_t>(-1);
-    std::array<std::size_t, 4> nextSpecial{unknownIndex, unknownIndex, unknownIndex, unknownIndex};
+    // Input: where the bytes of the block held that end or break a line stand.
+    LineRuleMap lineRules;
 
     std::size_t blockSize() const { return buffer.size(); }
     bool isNamedDevice() const { return device != NamedDevice::None; }

@@ -1,8 +1,14 @@
 #include "text/string_ops.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "run/run_failure.h"
 
@@ -24,7 +30,7 @@ ByteString makeText(Make make) {
 
 // Positions and lengths are signed 16-bit numbers; a longer string cannot be
 // measured by them, so it is refused like any other out-of-range argument.
-std::int16_t lengthOf(const ByteString& s) {
+std::int16_t lengthOf(std::string_view s) {
     if (s.size() > static_cast<std::size_t>(maxTextLength)) {
         raiseOrdinary(failure::IllegalFunctionCall);
     }
@@ -36,13 +42,11 @@ ByteString bytesOf(const ByteString& s, std::size_t offset, std::size_t count) {
     return makeText([&] { return ByteString(s, offset, count); });
 }
 
-// The 0-based offset of the first occurrence of a non-empty needle, or npos. Every
-// line of the caller log is searched, so candidates are found with memchr and most
-// are rejected on their last byte before the whole needle is compared.
-std::size_t firstOccurrence(const ByteString& haystack, const ByteString& needle) {
-    if (needle.size() > haystack.size()) {
-        return ByteString::npos;
-    }
+// The 0-based offset of the first occurrence of a non-empty needle that fits into
+// the haystack, or npos, trying the candidates one after the other: candidates are
+// found with memchr and most are rejected on their last byte before the whole needle
+// is compared.
+std::size_t firstOccurrenceByMemchr(std::string_view haystack, std::string_view needle) {
     const char* const text = haystack.data();
     const std::size_t lastCandidate = haystack.size() - needle.size();
     const std::size_t tail = needle.size() - 1;
@@ -50,7 +54,7 @@ std::size_t firstOccurrence(const ByteString& haystack, const ByteString& needle
     while (from <= lastCandidate) {
         const void* hit = std::memchr(text + from, needle.front(), lastCandidate - from + 1);
         if (hit == nullptr) {
-            return ByteString::npos;
+            return std::string_view::npos;
         }
         const auto candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
         if (text[candidate + tail] == needle.back() &&
@@ -59,7 +63,67 @@ std::size_t firstOccurrence(const ByteString& haystack, const ByteString& needle
         }
         from = candidate + 1;
     }
-    return ByteString::npos;
+    return std::string_view::npos;
+}
+
+#if defined(__SSE2__)
+constexpr std::size_t chunkWidth = 16;
+
+// Bit i is set when the candidate at chunk[i] has the needle's first byte, and its
+// byte tail places on the needle's last byte.
+unsigned likelyMatches(const char* chunk, std::size_t tail, __m128i first, __m128i last) {
+    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + tail));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+}
+
+// Whether the needle stands at candidate, whose first and last bytes are known to
+// match; a byte loop, as most such candidates differ at once.
+bool innerBytesMatch(const char* candidate, std::string_view needle) {
+    for (std::size_t i = 1; i + 1 < needle.size(); ++i) {
+        if (candidate[i] != needle[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same search, sixteen candidates at a time: every line of the caller log is
+// searched, and most lines hold no candidate at all. The last chunk is moved back
+// to end on the last candidate; the candidates it repeats have been rejected already
+// and are rejected again.
+std::size_t firstOccurrenceByChunks(std::string_view haystack, std::string_view needle) {
+    const char* const text = haystack.data();
+    const std::size_t candidates = haystack.size() - needle.size() + 1;
+    const std::size_t tail = needle.size() - 1;
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    for (std::size_t from = 0; from < candidates; from += chunkWidth) {
+        const std::size_t at = std::min(from, candidates - chunkWidth);
+        unsigned found = likelyMatches(text + at, tail, first, last);
+        for (; found != 0; found &= found - 1) {
+            const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(found));
+            if (innerBytesMatch(text + candidate, needle)) {
+                return candidate;
+            }
+        }
+    }
+    return std::string_view::npos;
+}
+#endif
+
+// The 0-based offset of the first occurrence of a non-empty needle, or npos.
+std::size_t firstOccurrence(std::string_view haystack, std::string_view needle) {
+    if (needle.size() > haystack.size()) {
+        return std::string_view::npos;
+    }
+#if defined(__SSE2__)
+    if (haystack.size() - needle.size() + 1 >= chunkWidth) {
+        return firstOccurrenceByChunks(haystack, needle);
+    }
+#endif
+    return firstOccurrenceByMemchr(haystack, needle);
 }
 
 }  // namespace
@@ -82,7 +146,7 @@ void assignText(ByteString& variable, const ByteString& value) {
     variable.swap(copy);
 }
 
-std::int16_t findText(const ByteString& haystack, const ByteString& needle) {
+std::int16_t findText(std::string_view haystack, std::string_view needle) {
     if (lengthOf(haystack) == 0) {
         return 0;
     }
@@ -90,7 +154,7 @@ std::int16_t findText(const ByteString& haystack, const ByteString& needle) {
         return 1;
     }
     const std::size_t offset = firstOccurrence(haystack, needle);
-    return offset == ByteString::npos ? 0 : static_cast<std::int16_t>(offset + 1);
+    return offset == std::string_view::npos ? 0 : static_cast<std::int16_t>(offset + 1);
 }
 
 ByteString leftPart(const ByteString& s, std::int16_t n) {
@@ -111,7 +175,7 @@ ByteString substring(const ByteString& s, std::int16_t start, std::int16_t count
     return bytesOf(s, offset, static_cast<std::size_t>(count));
 }
 
-std::int16_t textLength(const ByteString& s) {
+std::int16_t textLength(std::string_view s) {
     return lengthOf(s);
 }
 

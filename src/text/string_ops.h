@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "text/byte_string.h"
 
@@ -14,10 +15,12 @@ namespace StringOps {
 
 ByteString concat(const ByteString& a, const ByteString& b);
 void assignText(ByteString& variable, const ByteString& value);
-std::int16_t findText(const ByteString& haystack, const ByteString& needle);
+// The operations that only look at their strings take views, so that a line can be
+// searched where it lies.
+std::int16_t findText(std::string_view haystack, std::string_view needle);
 ByteString leftPart(const ByteString& s, std::int16_t n);
 ByteString substring(const ByteString& s, std::int16_t start, std::int16_t count);
-std::int16_t textLength(const ByteString& s);
+std::int16_t textLength(std::string_view s);
 ByteString trimLeadingSpaces(const ByteString& s);
 bool textEquals(const ByteString& a, const ByteString& b);
 

@@ -149,6 +149,37 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"highBytes", "a\xff\xfe", "\xfe", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The position std::string finds, in findText's terms.
+std::int16_t positionOf(const ByteString& haystack, const ByteString& needle) {
+    const std::size_t offset = haystack.find(needle);
+    return offset == ByteString::npos ? 0 : static_cast<std::int16_t>(offset + 1);
+}
+
+// Lines of the caller log are longer than the short cases above: the needle at every
+// place of longer texts, behind look-alikes that share its first and last bytes, and
+// the same texts with the needle blotted out.
+TEST(FindTextTest, FindsTheFirstOccurrenceAnywhereInLongerTexts) {
+    for (const ByteString& needle : {"n"s, "on"s, " on at "s, "logged on"s, "aaaaaaaaaaaaaaaab"s}) {
+        const ByteString lookAlike = needle.front() +
+                                     ByteString(needle.size() > 2 ? needle.size() - 2 : 1, '#') +
+                                     needle.back();
+        for (std::size_t size = needle.size(); size <= needle.size() + 48; ++size) {
+            for (std::size_t place = 0; place + needle.size() <= size; ++place) {
+                ByteString haystack(size, 'a');
+                for (std::size_t at = 0; at + lookAlike.size() <= place; at += lookAlike.size()) {
+                    haystack.replace(at, lookAlike.size(), lookAlike);
+                }
+                haystack.replace(place, needle.size(), needle);
+                EXPECT_EQ(findText(haystack, needle), positionOf(haystack, needle))
+                    << "\"" << needle << "\" in \"" << haystack << "\"";
+                haystack.replace(place, needle.size(), ByteString(needle.size(), '#'));
+                EXPECT_EQ(findText(haystack, needle), positionOf(haystack, needle))
+                    << "\"" << needle << "\" in \"" << haystack << "\"";
+            }
+        }
+    }
+}
+
 TEST(FindTextTest, FindsANeedleAtTheLargestPosition) {
     const ByteString longest = ByteString(maxTextLength - 1, 'a') + "b";
     EXPECT_EQ(findText(longest, "b"), INT16_MAX);

@@ -1,0 +1,75 @@
+#include "console/screen_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fchron {
+namespace {
+
+// A grid whose every cell differs from its neighbours, so that a cell written where it
+// should not be shows.
+ScreenGrid patternedGrid() {
+    ScreenGrid grid(80, 25);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            grid.at(row, column) = Cell{static_cast<char>('A' + (row + column) % 26),
+                                        static_cast<std::uint8_t>(column % 16)};
+        }
+    }
+    return grid;
+}
+
+std::string textOfLength(std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+// Runs shorter and longer than the eight cells written together, at the start, the
+// middle and the end of a row: exactly the run's cells take the text and attribute.
+TEST(ScreenGridTest, AWrittenRunChangesItsCellsAndNoOthers) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (const int column : {1, 7, 80 - static_cast<int>(length) + 1}) {
+            SCOPED_TRACE(testing::Message() << length << " cells from column " << column);
+            ScreenGrid grid = patternedGrid();
+            const ScreenGrid before = grid;
+            const std::string text = textOfLength(length);
+            EXPECT_EQ(grid.writeRun(3, column, text, 0x8E), length > 0);
+            for (int row = 1; row <= 25; ++row) {
+                for (int at = 1; at <= 80; ++at) {
+                    const bool inRun =
+                        row == 3 && at >= column && at < column + static_cast<int>(length);
+                    const Cell expected =
+                        inRun ? Cell{text[static_cast<std::size_t>(at - column)], 0x8E}
+                              : before.at(row, at);
+                    ASSERT_EQ(grid.at(row, at), expected) << row << "," << at;
+                }
+            }
+        }
+    }
+}
+
+// Whether anything changed is what decides a frame: a run that rewrites what the cells
+// hold is no change; one character or one attribute that differs, wherever, is.
+TEST(ScreenGridTest, ARunTellsWhetherAnyCellChanged) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+        const std::string text = textOfLength(length);
+        ScreenGrid grid(80, 25);
+        grid.writeRun(6, 15, text, 14);
+        EXPECT_FALSE(grid.writeRun(6, 15, text, 14)) << length;
+        for (std::size_t differs = 0; differs < length; ++differs) {
+            std::string other = text;
+            other[differs] = '#';
+            EXPECT_TRUE(grid.writeRun(6, 15, other, 14)) << length << ", byte " << differs;
+            EXPECT_TRUE(grid.writeRun(6, 15, text, 14)) << length << ", byte " << differs;
+            grid.at(6, 15 + static_cast<int>(differs)).attribute = 12;
+            EXPECT_TRUE(grid.writeRun(6, 15, text, 14)) << length << ", attribute " << differs;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fchron

@@ -1,0 +1,85 @@
+#include "text/line_rule_map.h"
+
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace fchron {
+
+namespace {
+
+constexpr char carriageReturn = '\r';
+constexpr char lineFeed = '\n';
+constexpr char zeroByte = '\0';
+constexpr char ctrlZ = '\x1a';
+
+bool isLineRuleByte(char b, bool ctrlZIsData) {
+    return b == carriageReturn || b == lineFeed || b == zeroByte || (b == ctrlZ && !ctrlZIsData);
+}
+
+#if defined(__SSE2__)
+constexpr std::size_t chunkSize = 16;
+
+// Bit i is set when chunk[i] is a rule byte. Where Ctrl-Z is data, its place is taken
+// by a second look for CR.
+std::uint64_t ruleBitsOfChunk(const char* chunk, bool ctrlZIsData) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    const __m128i z = _mm_set1_epi8(ctrlZIsData ? carriageReturn : ctrlZ);
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(carriageReturn)),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(lineFeed))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(zeroByte)), _mm_cmpeq_epi8(bytes, z)));
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(hits));
+}
+#endif
+
+}  // namespace
+
+void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
+    size_ = std::min(block.size(), largestBlock);
+    words_.fill(0);
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // A word at a time, from four chunks of sixteen bytes.
+    for (; at + bitsPerWord <= size_; at += bitsPerWord) {
+        const char* const word = block.data() + at;
+        words_[at / bitsPerWord] = ruleBitsOfChunk(word, ctrlZIsData) |
+                                   ruleBitsOfChunk(word + chunkSize, ctrlZIsData) << 16 |
+                                   ruleBitsOfChunk(word + 2 * chunkSize, ctrlZIsData) << 32 |
+                                   ruleBitsOfChunk(word + 3 * chunkSize, ctrlZIsData) << 48;
+    }
+#endif
+    // The rest of a short block, or all of it without vector compares.
+    for (; at < size_; ++at) {
+        if (isLineRuleByte(block[at], ctrlZIsData)) {
+            words_[at / bitsPerWord] |= std::uint64_t{1} << (at % bitsPerWord);
+        }
+    }
+}
+
+std::size_t LineRuleMap::next(std::size_t from) const {
+    if (from >= size_) {
+        return size_;
+    }
+    // The 64 bits from `from` on, out of its word and the next: a line of the log is
+    // shorter than that, so the answer is nearly always there, without a loop. (The
+    // next word is shifted in two steps, so that a shift of 64 gives nothing.)
+    const std::size_t word = from / bitsPerWord;
+    const std::size_t shift = from % bitsPerWord;
+    const std::uint64_t window = words_[word] >> shift | (words_[word + 1] << 1)
+                                                             << (bitsPerWord - 1 - shift);
+    if (window != 0) {
+        return from + static_cast<std::size_t>(std::countr_zero(window));
+    }
+    for (std::size_t later = word + 1; later < wordCount; ++later) {
+        if (words_[later] != 0) {
+            return later * bitsPerWord + static_cast<std::size_t>(std::countr_zero(words_[later]));
+        }
+    }
+    return size_;  // no bit is set past the block's end
+}
+
+}  // namespace fchron

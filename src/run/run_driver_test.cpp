@@ -206,8 +206,10 @@ class ThrowingFileSystem : public FakeFileSystem {
     TransferResult read(FileHandle, char*, std::size_t) override { throw Exception(); }
 };
 
-TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrapped) {
-    ThrowingFileSystem<UnexpectedError> files;
+// A stream-mode run on a host whose reads throw `Exception`; what it wrote.
+template <typename Exception>
+std::string streamRunWithThrowingReads() {
+    ThrowingFileSystem<Exception> files;
     files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
     FakeStandardOutput out;
     FakeTerminal terminal;
@@ -218,28 +220,23 @@ TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrap
     Host host{files, out, terminal, clock, keyboard, system};
     RunDriver driver(host);
     EXPECT_EQ(driver.startRun(), 0);
-    EXPECT_TRUE(std::regex_search(
-        out.bytes(), std::regex("Written by the Filechronicle developers\r\n\r\nString space "
-                                "corrupt in line No line number in module FCHRON   at address "
-                                "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
-        << out.bytes();
     EXPECT_EQ(files.openHandleCount(), 0u);
+    return out.bytes();
+}
+
+TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrapped) {
+    const std::string out = streamRunWithThrowingReads<UnexpectedError>();
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex("Written by the Filechronicle developers\r\n\r\nString space "
+                        "corrupt in line No line number in module FCHRON   at address "
+                        "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
+        << out;
 }
 
 TEST(RunDriverExceptions, RunningOutOfMemoryIsTheOrdinaryOutOfStringSpace) {
-    ThrowingFileSystem<std::bad_alloc> files;
-    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
-    FakeStandardOutput out;
-    FakeTerminal terminal;
-    terminal.outputIsTerminal = false;
-    FakeClock clock;
-    FakeKeyboard keyboard;
-    FakeSystemInfo system;
-    Host host{files, out, terminal, clock, keyboard, system};
-    RunDriver driver(host);
-    EXPECT_EQ(driver.startRun(), 0);
+    const std::string out = streamRunWithThrowingReads<std::bad_alloc>();
     // Trapped like any ordinary failure: reading the configuration is armed.
-    EXPECT_TRUE(out.bytes().ends_with("\aInvalid fchron.cfg\r\n")) << out.bytes();
+    EXPECT_TRUE(out.ends_with("\aInvalid fchron.cfg\r\n")) << out;
 }
 
 }  // namespace

@@ -88,36 +88,30 @@ const std::vector<LineCase> lineCases = {
     {"longest line", std::string(32767, 'M') + "\r\n", {std::string(32767, 'M')}},
 };
 
+// Every case read both ways: copied out (readLine) and left where it lies in the
+// block (readLineView, as the caller-log scan reads).
 TEST(LineRulesTest, SplitsLinesByTheLineRules) {
-    for (const LineCase& c : lineCases) {
-        SCOPED_TRACE(c.name);
-        FakeFileSystem caseFs;
-        caseFs.addFile(logName, c.bytes);
-        LineReader caseReader(caseFs, nullptr);
-        caseReader.openForInput(logName, 1);
-        EXPECT_EQ(readAll(caseReader), c.lines);
-        EXPECT_EQ(caseReader.atEnd(1), -1);
-        EXPECT_EQ(failureNumberOf([&] { caseReader.readLine(1); }), failure::InputPastEndOfFile);
-        EXPECT_EQ(caseReader.atEnd(1), -1);
-        caseReader.closeAll();
-    }
-}
-
-// The caller-log scan looks at each line where it lies instead of taking a copy.
-TEST(LineRulesTest, LinesLeftInPlaceFollowTheSameRules) {
-    for (const LineCase& c : lineCases) {
-        SCOPED_TRACE(c.name);
-        FakeFileSystem caseFs;
-        caseFs.addFile(logName, c.bytes);
-        LineReader caseReader(caseFs, nullptr);
-        caseReader.openForInput(logName, 1);
-        std::vector<ByteString> lines;
-        while (caseReader.atEnd(1) == 0) {
-            lines.emplace_back(caseReader.readLineView(1));
+    for (const bool inPlace : {false, true}) {
+        for (const LineCase& c : lineCases) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? " (in place)" : ""));
+            FakeFileSystem caseFs;
+            caseFs.addFile(logName, c.bytes);
+            LineReader caseReader(caseFs, nullptr);
+            caseReader.openForInput(logName, 1);
+            std::vector<ByteString> lines;
+            while (caseReader.atEnd(1) == 0) {
+                lines.emplace_back(inPlace ? ByteString(caseReader.readLineView(1))
+                                           : caseReader.readLine(1));
+            }
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_EQ(caseReader.atEnd(1), -1);
+            EXPECT_EQ(failureNumberOf([&] {
+                          inPlace ? (void)caseReader.readLineView(1) : (void)caseReader.readLine(1);
+                      }),
+                      failure::InputPastEndOfFile);
+            EXPECT_EQ(caseReader.atEnd(1), -1);
+            caseReader.closeAll();
         }
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(failureNumberOf([&] { caseReader.readLineView(1); }),
-                  failure::InputPastEndOfFile);
     }
 }
 

@@ -291,7 +291,9 @@ TEST_F(ConsoleTest, MoveToOffTheScreenFailsAndLeavesTheCursor) {
     const int columns = console.width();
     const std::pair<int, int> offScreen[] = {
         {0, 5}, {rows + 1, 1}, {1, columns + 1}, {1, 0}, {-1, -1}};
-    for (const auto& [row, column] : offScreen) {
+    for (const auto& place : offScreen) {
+        const int row = place.first;
+        const int column = place.second;
         EXPECT_EQ(failureNumberOf([&] { console.moveTo(row, column); }), 5) << row << "," << column;
         expectCursor(5, 16);
     }

@@ -211,15 +211,6 @@ void readThrough(Source source, std::string_view bytes) {
     require(fs.openHandleCount() == 0, "closeAll left a handle open");
 }
 
-// An input that starts with 'R' is also read with a run of bytes in front of the rest
-// that takes its first line to just below the longest string, so that the input decides
-// whether that line fits.
-std::string nearLongestLine(std::string_view bytes) {
-    constexpr std::size_t margin = 16;
-    return std::string(static_cast<std::size_t>(maxTextLength) - margin, 'x') +
-           std::string(bytes.substr(1));
-}
-
 }  // namespace
 }  // namespace fchron
 
@@ -233,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fchron::readThrough(Source::CharacterDevice, bytes.substr(0, devicePart));
     fchron::readThrough(Source::SerialPort, bytes.substr(0, devicePart));
     if (!bytes.empty() && bytes.front() == 'R') {
-        fchron::readThrough(Source::DiskFile, fchron::nearLongestLine(bytes));
+        fchron::readThrough(Source::DiskFile, fchron::fuzz::nearLongestLine(bytes, 'x', 16));
     }
     return 0;
 }

@@ -170,15 +170,6 @@ void scanAndWrite(std::string_view log) {
     checkBulletin(fs.contents(bulletinName), state.uploadCount);
 }
 
-// A log that starts with 'R' is also scanned with spaces in front of the rest that take
-// its first line to just below the longest string: the rules then meet positions near
-// the largest 16-bit number, and the log decides whether that line fits at all.
-std::string nearLongestLine(std::string_view log) {
-    constexpr std::size_t margin = 40;
-    return std::string(static_cast<std::size_t>(maxTextLength) - margin, ' ') +
-           std::string(log.substr(1));
-}
-
 }  // namespace
 }  // namespace fchron
 
@@ -186,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view log(reinterpret_cast<const char*>(data), size);
     fchron::scanAndWrite(log);
     if (!log.empty() && log.front() == 'R') {
-        fchron::scanAndWrite(fchron::nearLongestLine(log));
+        fchron::scanAndWrite(fchron::fuzz::nearLongestLine(log, ' ', 40));
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
+#include "console/cell.h"
+#include "console/screen_grid.h"
+#include "console/screen_renderer.h"
 #include "platform/clock.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
@@ -11,36 +13,49 @@
 
 namespace fchron {
 
-struct Cell {
-    char character = ' ';
-    std::uint8_t attribute = 7;
-
-    bool operator==(const Cell&) const = default;
-};
-
 // The text screen: an in-memory model of W x H cells with the cursor, the scrolling
 // window of rows 1 to H - 1 and the current colour. The model is the truth; when
 // standard output is a terminal, a renderer mirrors it there. In stream mode text
 // goes to standard output as bytes instead and the model is never drawn.
+//
+// The status screen makes ten of these operations for every line of the caller log,
+// so their common paths are written here, where the caller can take them in; what
+// only a rare case needs (wrapping, scrolling, the first drawing) stays in console.cpp.
 class Console {
   public:
     Console(StandardOutput& out, Terminal& terminal, Clock& clock);
-    ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
     // At the start of the run: takes W x H and decides streamMode; changes nothing on screen.
     void setUp();
-    bool streamMode() const;
-    int width() const;
-    int height() const;
+    bool streamMode() const { return streamMode_; }
+    int width() const { return grid_.width(); }
+    int height() const { return grid_.height(); }
 
     void clear();
-    void setForeground(int f);         // 5 "Illegal function call" outside 0-31
-    void moveTo(int row, int column);  // 5 "Illegal function call" off the screen
-    void printText(const ByteString& s);
-    void printLine(const ByteString& s);
-    void printIntegerLine(std::int16_t n);
+
+    // 5 "Illegal function call" outside 0-31.
+    void setForeground(int f) {
+        if (f < 0 || f > 31) {
+            refuseCall();
+        }
+        attribute_ = attributeOf(f);
+    }
+
+    // 5 "Illegal function call" off the screen.
+    void moveTo(int row, int column) {
+        if (row < 1 || row > height() || column < 1 || column > width()) {
+            refuseCall();
+        }
+        useDisplay();
+        row_ = row;
+        column_ = column;
+    }
+
+    [[gnu::always_inline]] void printText(std::string_view s) { print(s, false); }
+    [[gnu::always_inline]] void printLine(std::string_view s) { print(s, true); }
+    [[gnu::always_inline]] void printIntegerLine(std::int16_t n) { print(integerTextOf(n), true); }
     void beep();
 
     // Bytes written to standard output through the operating system (the untrapped
@@ -54,14 +69,115 @@ class Console {
     void handBack();
 
     // The model, for the run and for tests.
-    Cell cell(int row, int column) const;
-    int cursorRow() const;
-    int cursorColumn() const;
-    std::uint8_t attribute() const;
+    Cell cell(int row, int column) const { return grid_.at(row, column); }
+    int cursorRow() const { return row_; }
+    int cursorColumn() const { return column_; }
+    std::uint8_t attribute() const { return attribute_; }
 
   private:
-    struct State;
-    std::unique_ptr<State> state_;
+    [[noreturn]] static void refuseCall();
+
+    // Background is never changed by the program, so it stays 0.
+    static std::uint8_t attributeOf(int foreground) {
+        return static_cast<std::uint8_t>(foreground % 16 + (foreground >= 16 ? 128 : 0));
+    }
+
+    Cell blank() const { return Cell{' ', attribute_}; }
+
+    // The terminal is drawn on only in console mode, from the first operation that
+    // uses the display on.
+    void useDisplay() {
+        if (!streamMode_ && !renderer_.begun()) {
+            renderer_.begin(grid_);
+        }
+    }
+
+    [[gnu::always_inline]] void print(std::string_view text, bool withLineEnd) {
+        if (streamMode_) {
+            printToStream(text, withLineEnd);
+        } else {
+            printOnDisplay(text, withLineEnd);
+        }
+    }
+
+    // A text that fits in the room left on the row, or that starts a row, goes on
+    // the row as it is; any other text starts on the next line.
+    static bool fits(std::size_t length, std::int64_t atColumn, int width) {
+        const std::int64_t roomLeft = width - (atColumn - 1);
+        return atColumn == 1 || static_cast<std::int64_t>(length) <= roomLeft;
+    }
+
+    // In stream mode the fit test counts the bytes written since the last line end.
+    [[gnu::always_inline]] void printToStream(std::string_view text, bool withLineEnd) {
+        if (!fits(text.size(), streamColumn_, width())) {
+            streamLineEnd();
+        }
+        out_.append(text);
+        streamColumn_ += static_cast<std::int64_t>(text.size());
+        if (withLineEnd) {
+            streamLineEnd();
+        }
+    }
+
+    void streamLineEnd() {
+        out_.append("\r\n");
+        streamColumn_ = 1;
+    }
+
+    // The display's printing is larger and stays out of line: a terminal takes its
+    // time to show the frames anyway.
+    [[gnu::noinline]] void printOnDisplay(std::string_view text, bool withLineEnd);
+    void printOnDisplayByRule(std::string_view text, bool withLineEnd);
+    void putText(std::string_view text);
+    void put(char c);
+    void lineEnd();
+    void nextRow();
+    void typeOnDisplay(std::string_view bytes);
+
+    // The status screen rewrites the same cells with the same text for every line of
+    // the log; only an operation that changed a cell asks whether a frame is due, so
+    // that most operations cost no reading of the clock.
+    void noteChange() {
+        changedSinceFrameCheck_ = true;
+        renderer_.noteChange();
+    }
+
+    void afterDisplayChange() {
+        if (changedSinceFrameCheck_ && !streamMode_) {
+            changedSinceFrameCheck_ = false;
+            renderer_.frameIfDue(grid_);
+        }
+    }
+
+    // The count rarely changes from one line to the next: its text is made again only
+    // when it does.
+    std::string_view integerTextOf(std::int16_t n) {
+        if (!integerKnown_ || n != lastInteger_) {
+            lastIntegerText_ = makeIntegerText(n, integerBuffer_);
+            lastInteger_ = n;
+            integerKnown_ = true;
+        }
+        return lastIntegerText_;
+    }
+
+    static std::string_view makeIntegerText(std::int16_t n, char (&buffer)[8]);
+
+    StandardOutput& out_;
+    Terminal& terminal_;
+    ScreenRenderer renderer_;
+    ScreenGrid grid_;
+    bool streamMode_ = false;
+    bool handedBack_ = false;
+    int row_ = 1;
+    int column_ = 1;  // width + 1 once the last cell of the row has been written
+    std::uint8_t attribute_ = attributeOf(7);
+    std::int64_t streamColumn_ = 1;
+    // A cell has changed since the renderer was last asked for a frame.
+    bool changedSinceFrameCheck_ = false;
+    bool integerKnown_ = false;
+    std::int16_t lastInteger_ = 0;
+    char integerBuffer_[8] = {};
+    std::string_view lastIntegerText_;
 };
 
 }  // namespace fchron

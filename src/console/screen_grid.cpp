@@ -8,30 +8,17 @@
 
 namespace fchron {
 
-namespace {
-
-bool writeCellByCell(Cell* cells, std::string_view text, std::uint8_t attribute) {
-    bool changed = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const Cell wanted{text[i], attribute};
-        if (!(cells[i] == wanted)) {
-            cells[i] = wanted;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
 #if defined(__SSE2__)
 // Eight cells at a time: the text's bytes interleaved with the attribute are the
-// cells themselves, a character byte and then an attribute byte each.
+// cells themselves, a character byte and then an attribute byte each. The last eight
+// cells are written last, and may overlap the eight before: writing a cell twice with
+// the same value changes nothing.
 static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
               offsetof(Cell, attribute) == 1);
-constexpr std::size_t cellsAtOnce = 8;
 
-// For a text of at least eight bytes. The last eight cells are written last, and may
-// overlap the eight before: writing a cell twice with the same value changes nothing.
-bool writeEightAtATime(Cell* cells, std::string_view text, std::uint8_t attribute) {
+bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
+    constexpr std::size_t cellsAtOnce = 8;
+    static_assert(longRun >= cellsAtOnce);
     const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
     __m128i differences = _mm_setzero_si128();
     for (std::size_t at = 0; at < text.size(); at += cellsAtOnce) {
@@ -45,17 +32,10 @@ bool writeEightAtATime(Cell* cells, std::string_view text, std::uint8_t attribut
     }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) != 0xFFFF;
 }
-#endif
-
-}  // namespace
-
-bool ScreenGrid::writeCells(Cell* cells, std::string_view text, std::uint8_t attribute) {
-#if defined(__SSE2__)
-    if (text.size() >= cellsAtOnce) {
-        return writeEightAtATime(cells, text, attribute);
-    }
-#endif
+#else
+bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
     return writeCellByCell(cells, text, attribute);
 }
+#endif
 
 }  // namespace fchron

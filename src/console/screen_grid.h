@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/cell.h"
 
 namespace fchron {
 
@@ -26,7 +26,11 @@ class ScreenGrid {
     // ends on that row. Whether any cell changed: the status screen writes the same
     // texts over and over, and only a change is worth a frame.
     bool writeRun(int row, int column, std::string_view text, std::uint8_t attribute) {
-        return writeCells(&at(row, column), text, attribute);
+        Cell* const cells = &at(row, column);
+        if (text.size() >= longRun) {
+            return writeLongRun(cells, text, attribute);
+        }
+        return writeCellByCell(cells, text, attribute);
     }
 
     // Rows first + 1 to last move up one row, row first's content is lost and row last
@@ -39,7 +43,23 @@ class ScreenGrid {
     }
 
   private:
-    static bool writeCells(Cell* cells, std::string_view text, std::uint8_t attribute);
+    static constexpr std::size_t longRun = 8;
+
+    // The spinner and the count are a few cells: for them a plain loop is the least work.
+    static bool writeCellByCell(Cell* cells, std::string_view text, std::uint8_t attribute) {
+        bool changed = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const Cell wanted{text[i], attribute};
+            if (!(cells[i] == wanted)) {
+                cells[i] = wanted;
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
+    // For a text of at least longRun bytes.
+    static bool writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute);
 
     int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
 

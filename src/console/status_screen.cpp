@@ -1,5 +1,7 @@
 #include "console/status_screen.h"
 
+#include <string_view>
+
 namespace fchron {
 
 namespace {
@@ -13,9 +15,12 @@ constexpr int lightGreen = 10;
 
 // The texts printed for every line of the log, made once instead of once a line;
 // the spinner's four characters come in their turning order.
-const ByteString spinnerTexts[] = {"|", "/", "-", "\\"};
-const ByteString working = " Working...";
-const ByteString uploadsFound = "Uploads found:";
+constexpr std::string_view spinnerTexts[] = {"|", "/", "-", "\\"};
+constexpr std::string_view working = " Working...";
+constexpr std::string_view uploadsFound = "Uploads found:";
+// Twelve spaces over the spinner and " Working...".
+constexpr std::string_view workingCleared = "            ";
+static_assert(workingCleared.size() == 12);
 
 }  // namespace
 
@@ -49,7 +54,7 @@ void StatusScreen::count(std::int16_t n) {
 void StatusScreen::finish() {
     console_.moveTo(5, 16);
     console_.setForeground(lightGreen);
-    console_.printLine(ByteString(12, ' '));
+    console_.printLine(workingCleared);
     console_.moveTo(7, 17);
     console_.printLine("Done!");
 }

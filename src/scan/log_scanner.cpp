@@ -64,11 +64,12 @@ void applyLogOnRule(std::string_view line, CallerContext& caller) {
         return;
     }
     // Both pieces are cut before either field is written, so a failure leaves the caller
-    // as it was; the time, at most 12 bytes, needs no storage of its own.
+    // as it was.
     const std::string_view name = leftPartOf(line, p - 2);
     const std::string_view time = timeOfCall(line);
     caller.callerField.assign(callerCode, name);
-    caller.timeField.assign(timeCode).append(time);
+    static_assert(timeCode.size() + 8 <= CallTime::capacity);
+    caller.timeField.assign(timeCode, time);
 }
 
 // textEquals(leftPart(trimLeadingSpaces(line), 14), "Uploaded file:"), looked at in
@@ -94,7 +95,8 @@ void addEntry(const FixedField<21>& file, const CallerContext& caller, UploadWin
     if (length > static_cast<std::size_t>(maxTextLength)) {
         raiseOrdinary(failure::IllegalFunctionCall);
     }
-    window.addJoined({entryIndent, file.view(), caller.callerField.view(), caller.timeField});
+    window.addJoined(
+        {entryIndent, file.view(), caller.callerField.view(), caller.timeField.view()});
 }
 
 // An upload line names the file from position 20 of the line as read, less its last character.

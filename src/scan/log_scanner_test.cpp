@@ -98,7 +98,7 @@ TEST(LogScannerTest, LogOnLineAloneLeavesTheWindowAlone) {
     const ScanState state = scanned({logOnLine("Dee", "12:00:00")});
     EXPECT_EQ(slotsOf(state.window), std::vector<ByteString>(12));
     EXPECT_EQ(fixedText(state.caller.callerField), padded("@X09Dee", 28));
-    EXPECT_EQ(state.caller.timeField, "@X0C12:00:00");
+    EXPECT_EQ(state.caller.timeField.view(), "@X0C12:00:00");
     EXPECT_EQ(state.uploadCount, 0);
 }
 
@@ -139,7 +139,7 @@ TEST(LogScannerTest, TimeAtTheEndOfTheLongestLineIsEmpty) {
     const ByteString line = caller + " logged on" + ByteString(maxTextLength - 20, 'x') + " on at ";
     ASSERT_EQ(line.size(), static_cast<std::size_t>(maxTextLength));
     const ScanState state = scanned({line});
-    EXPECT_EQ(state.caller.timeField, "@X0C");
+    EXPECT_EQ(state.caller.timeField.view(), "@X0C");
 }
 
 // Whether a line counts as an upload, and the file text it then gives.
@@ -198,7 +198,7 @@ TEST(LogScannerTest, LineThatIsBothTakesItsOwnCaller) {
 
 void expectSameState(const ScanState& actual, const ScanState& expected) {
     EXPECT_EQ(fixedText(actual.caller.callerField), fixedText(expected.caller.callerField));
-    EXPECT_EQ(actual.caller.timeField, expected.caller.timeField);
+    EXPECT_EQ(actual.caller.timeField.view(), expected.caller.timeField.view());
     EXPECT_EQ(fixedText(actual.fileField), fixedText(expected.fileField));
     EXPECT_EQ(slotsOf(actual.window), slotsOf(expected.window));
     EXPECT_EQ(actual.uploadCount, expected.uploadCount);

@@ -109,6 +109,26 @@ HostDevice hostDeviceOf(NamedDevice device) {
     }
 }
 
+// The common line: plain bytes, then CR LF, all in the block held. It is taken in one
+// piece, as a view of the block, without asking the host for anything; anything else
+// (a line end at the block's edge, an LF or zero byte in the line, Ctrl-Z, a used-up
+// block) is left to the whole rule, with nothing taken yet.
+[[gnu::always_inline]] inline bool takeLineWithinBlock(OpenFile& file, std::string_view& line) {
+    if (!file.dataLeft || file.position >= file.fillCount) {
+        return false;
+    }
+    // Ctrl-Z at the position is a rule byte itself, and a device's block is one byte,
+    // so neither comes this way.
+    const std::size_t lineEnd = file.lineRules.next(file.position);
+    if (lineEnd + 1 >= file.fillCount || file.buffer[lineEnd] != carriageReturn ||
+        file.buffer[lineEnd + 1] != lineFeed) {
+        return false;
+    }
+    line = {file.buffer.data() + file.position, lineEnd - file.position};
+    file.position = lineEnd + 2;
+    return true;
+}
+
 // The input side of an open file: blocks are read on demand, one request each, and
 // bytes are taken from the block held in the buffer.
 class BlockInput {
@@ -205,24 +225,9 @@ class LineCutter {
         }
     }
 
-    // The common line: plain bytes, then CR LF, all in the block held. It is taken in
-    // one piece, as a view of the block; anything else (a line end at the block's
-    // edge, an LF or zero byte in the line, Ctrl-Z) is left to cut, with nothing
-    // taken yet.
+    // The common line, once a block is held.
     bool cutWithinBlock(std::string_view& line) {
-        if (!input_.fillBuffer()) {
-            return false;
-        }
-        const std::string_view run = input_.plainRun();
-        const std::size_t lineEnd = file_.position + run.size();
-        // A device's block is one byte, so its lines never come this way.
-        if (lineEnd + 1 >= file_.fillCount || file_.buffer[lineEnd] != carriageReturn ||
-            file_.buffer[lineEnd + 1] != lineFeed) {
-            return false;
-        }
-        line = run;
-        file_.position = lineEnd + 2;
-        return true;
+        return input_.fillBuffer() && takeLineWithinBlock(file_, line);
     }
 
   private:
@@ -443,13 +448,21 @@ ByteString LineReader::readLine(std::int16_t fileNumber) {
 
 std::string_view LineReader::readLineView(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
+    std::string_view line;
+    if (takeLineWithinBlock(file, line)) {
+        return line;  // most lines of a log
+    }
+    return readLineByRule(file);
+}
+
+std::string_view LineReader::readLineByRule(OpenFile& file) {
+    std::string_view line;
     BlockInput input(files_, file);
     if (!input.nextByteAvailable()) {
         raiseOrdinary(failure::InputPastEndOfFile);
     }
     try {
         LineCutter cutter(input, file, line_);
-        std::string_view line;
         if (cutter.cutWithinBlock(line)) {
             return line;
         }

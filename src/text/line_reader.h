@@ -61,6 +61,9 @@ class LineReader {
     FileHandle openOrCreateForOutput(const ByteString& resolvedName);
     void switchToRawMode(OpenFile& file);
     OpenFile& inputFile(std::int16_t fileNumber);
+    // A line that needs more than a look at the block held: kept apart, so that the
+    // common line costs no more than that look.
+    [[gnu::noinline]] std::string_view readLineByRule(OpenFile& file);
     void closeFile(OpenFile& file);
 
     FileSystem& files_;

@@ -40,7 +40,6 @@ std::uint64_t ruleBitsOfChunk(const char* chunk, bool ctrlZIsData) {
 
 void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
     size_ = std::min(block.size(), largestBlock);
-    words_.fill(0);
     std::size_t at = 0;
 #if defined(__SSE2__)
     // A word at a time, from four chunks of sixteen bytes.
@@ -52,7 +51,9 @@ void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
                                    ruleBitsOfChunk(word + 3 * chunkSize, ctrlZIsData) << 48;
     }
 #endif
-    // The rest of a short block, or all of it without vector compares.
+    // The rest of a short block, or all of it without vector compares; the words past
+    // it stay empty.
+    std::fill(words_.begin() + static_cast<std::ptrdiff_t>(at / bitsPerWord), words_.end(), 0);
     for (; at < size_; ++at) {
         if (isLineRuleByte(block[at], ctrlZIsData)) {
             words_[at / bitsPerWord] |= std::uint64_t{1} << (at % bitsPerWord);
@@ -60,20 +61,7 @@ void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
     }
 }
 
-std::size_t LineRuleMap::next(std::size_t from) const {
-    if (from >= size_) {
-        return size_;
-    }
-    // The 64 bits from `from` on, out of its word and the next: a line of the log is
-    // shorter than that, so the answer is nearly always there, without a loop. (The
-    // next word is shifted in two steps, so that a shift of 64 gives nothing.)
-    const std::size_t word = from / bitsPerWord;
-    const std::size_t shift = from % bitsPerWord;
-    const std::uint64_t window = words_[word] >> shift | (words_[word + 1] << 1)
-                                                             << (bitsPerWord - 1 - shift);
-    if (window != 0) {
-        return from + static_cast<std::size_t>(std::countr_zero(window));
-    }
+std::size_t LineRuleMap::nextAfterWord(std::size_t word) const {
     for (std::size_t later = word + 1; later < wordCount; ++later) {
         if (words_[later] != 0) {
             return later * bitsPerWord + static_cast<std::size_t>(std::countr_zero(words_[later]));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,10 +18,29 @@ class LineRuleMap {
     // A block of at most largestBlock bytes.
     void map(std::string_view block, bool ctrlZIsData);
     // The offset of the first rule byte at or after from; the block's size if none.
-    std::size_t next(std::size_t from) const;
+    // Asked once or more for every line, so it is written here, to be taken in.
+    std::size_t next(std::size_t from) const {
+        if (from >= size_) {
+            return size_;
+        }
+        // The 64 bits from `from` on, out of its word and the next: a line of the log is
+        // shorter than that, so the answer is nearly always there, without a loop. (The
+        // next word is shifted in two steps, so that a shift of 64 gives nothing.)
+        const std::size_t word = from / bitsPerWord;
+        const std::size_t shift = from % bitsPerWord;
+        const std::uint64_t window = words_[word] >> shift | (words_[word + 1] << 1)
+                                                                 << (bitsPerWord - 1 - shift);
+        if (window != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(window));
+        }
+        return nextAfterWord(word);
+    }
 
   private:
     static constexpr std::size_t bitsPerWord = 64;
+
+    // The first rule byte in the words after word; the block's size if none.
+    std::size_t nextAfterWord(std::size_t word) const;
 
     static constexpr std::size_t wordCount = largestBlock / bitsPerWord;
 

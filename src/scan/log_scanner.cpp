@@ -22,6 +22,8 @@ constexpr std::string_view callerCode = "@X09";
 constexpr std::string_view timeCode = "@X0C";
 constexpr std::string_view fileCode = "@X0F";
 constexpr std::string_view entryIndent = "     ";
+constexpr TextFinder findLoggedOn{loggedOn};
+constexpr TextFinder findOnAt{onAt};
 
 // The rules below cut their pieces as views of the line where the string operations
 // would copy them: the result is the same, and most lines of the log cost nothing
@@ -48,7 +50,7 @@ std::string_view substringOf(std::string_view s, int start, int count) {
 // plus 7 can pass the largest 16-bit position only beyond the end of a line, where
 // nothing is left to take.
 std::string_view timeOfCall(std::string_view line) {
-    const int start = findText(line, onAt) + 7;
+    const int start = findOnAt.findIn(line) + 7;
     if (start > textLength(line)) {
         return {};
     }
@@ -59,7 +61,7 @@ std::string_view timeOfCall(std::string_view line) {
 // findText has refused a line longer than 32767 bytes, so the caller's code and name
 // together never pass the longest string either.
 void applyLogOnRule(std::string_view line, CallerContext& caller) {
-    const std::int16_t p = findText(line, loggedOn);
+    const std::int16_t p = findLoggedOn.findIn(line);
     if (p == 0) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -69,62 +70,54 @@ std::size_t firstOccurrenceByMemchr(std::string_view haystack, std::string_view 
 #if defined(__SSE2__)
 constexpr std::size_t chunkWidth = 16;
 
-// Bit i is set when the candidate at chunk[i] has the needle's first byte, and its
-// byte tail places on the needle's last byte.
-unsigned likelyMatches(const char* chunk, std::size_t tail, __m128i first, __m128i last) {
+// Bit i is set when the candidate at chunk[i] has the needle's first byte, and the
+// needle's second probe byte at its place.
+unsigned likelyMatches(const char* chunk, std::size_t probe, __m128i first, __m128i second) {
     const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + tail));
+    const __m128i probes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + probe));
     return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(probes, second))));
 }
 
-// Whether the needle stands at candidate, whose first and last bytes are known to
-// match; a byte loop, as most such candidates differ at once.
-bool innerBytesMatch(const char* candidate, std::string_view needle) {
-    for (std::size_t i = 1; i + 1 < needle.size(); ++i) {
-        if (candidate[i] != needle[i]) {
-            return false;
+// The first of the likely candidates, bit i standing for the candidate at base + i, that
+// holds the whole needle; npos if none does. A byte loop, as most such candidates
+// differ at once.
+std::size_t firstConfirmed(const char* text, std::size_t base, std::uint32_t likely,
+                           std::string_view needle) {
+    for (; likely != 0; likely &= likely - 1) {
+        const std::size_t candidate = base + static_cast<std::size_t>(std::countr_zero(likely));
+        std::size_t i = 1;
+        while (i < needle.size() && text[candidate + i] == needle[i]) {
+            ++i;
+        }
+        if (i == needle.size()) {
+            return candidate;
         }
     }
-    return true;
+    return std::string_view::npos;
 }
 
 // The same search, sixteen candidates at a time: every line of the caller log is
 // searched, and most lines hold no candidate at all. The last chunk is moved back
 // to end on the last candidate; the candidates it repeats have been rejected already
 // and are rejected again.
-std::size_t firstOccurrenceByChunks(std::string_view haystack, std::string_view needle) {
+std::size_t firstOccurrenceByChunks(std::string_view haystack, std::string_view needle,
+                                    std::size_t probe) {
     const char* const text = haystack.data();
     const std::size_t candidates = haystack.size() - needle.size() + 1;
-    const std::size_t tail = needle.size() - 1;
     const __m128i first = _mm_set1_epi8(needle.front());
-    const __m128i last = _mm_set1_epi8(needle.back());
+    const __m128i second = _mm_set1_epi8(needle[probe]);
     for (std::size_t from = 0; from < candidates; from += chunkWidth) {
         const std::size_t at = std::min(from, candidates - chunkWidth);
-        unsigned found = likelyMatches(text + at, tail, first, last);
-        for (; found != 0; found &= found - 1) {
-            const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(found));
-            if (innerBytesMatch(text + candidate, needle)) {
-                return candidate;
-            }
+        const std::size_t found =
+            firstConfirmed(text, at, likelyMatches(text + at, probe, first, second), needle);
+        if (found != std::string_view::npos) {
+            return found;
         }
     }
     return std::string_view::npos;
 }
 #endif
-
-// The 0-based offset of the first occurrence of a non-empty needle, or npos.
-std::size_t firstOccurrence(std::string_view haystack, std::string_view needle) {
-    if (needle.size() > haystack.size()) {
-        return std::string_view::npos;
-    }
-#if defined(__SSE2__)
-    if (haystack.size() - needle.size() + 1 >= chunkWidth) {
-        return firstOccurrenceByChunks(haystack, needle);
-    }
-#endif
-    return firstOccurrenceByMemchr(haystack, needle);
-}
 
 }  // namespace
 
@@ -147,14 +140,31 @@ void assignText(ByteString& variable, const ByteString& value) {
 }
 
 std::int16_t findText(std::string_view haystack, std::string_view needle) {
+    return TextFinder(needle).findIn(haystack);
+}
+
+std::int16_t TextFinder::findIn(std::string_view haystack) const {
     if (lengthOf(haystack) == 0) {
         return 0;
     }
-    if (needle.empty()) {
+    if (needle_.empty()) {
         return 1;
     }
-    const std::size_t offset = firstOccurrence(haystack, needle);
+    const std::size_t offset = firstOccurrence(haystack);
     return offset == std::string_view::npos ? 0 : static_cast<std::int16_t>(offset + 1);
+}
+
+// The 0-based offset of the first occurrence of the needle, not empty, or npos.
+std::size_t TextFinder::firstOccurrence(std::string_view haystack) const {
+    if (needle_.size() > haystack.size()) {
+        return std::string_view::npos;
+    }
+#if defined(__SSE2__)
+    if (haystack.size() - needle_.size() + 1 >= chunkWidth) {
+        return firstOccurrenceByChunks(haystack, needle_, probe_);
+    }
+#endif
+    return firstOccurrenceByMemchr(haystack, needle_);
 }
 
 ByteString leftPart(const ByteString& s, std::int16_t n) {

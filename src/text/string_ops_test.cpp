@@ -155,19 +155,36 @@ std::int16_t positionOf(const ByteString& haystack, const ByteString& needle) {
     return offset == ByteString::npos ? 0 : static_cast<std::int16_t>(offset + 1);
 }
 
+// The needle with one of its bytes after the first changed, for each of them in turn:
+// texts that pass any quick test of a few of the needle's bytes and still differ.
+std::vector<ByteString> lookAlikesOf(const ByteString& needle) {
+    std::vector<ByteString> lookAlikes;
+    for (std::size_t i = 1; i < needle.size(); ++i) {
+        ByteString lookAlike = needle;
+        lookAlike[i] = '#';
+        lookAlikes.push_back(lookAlike);
+    }
+    if (lookAlikes.empty()) {
+        lookAlikes.push_back("#");
+    }
+    return lookAlikes;
+}
+
 // Lines of the caller log are longer than the short cases above: the needle at every
-// place of longer texts, behind look-alikes that share its first and last bytes, and
-// the same texts with the needle blotted out.
+// place of longer texts, behind look-alikes, and the same texts with the needle
+// blotted out. Needles that begin and end alike, or are one byte repeated, included.
 TEST(FindTextTest, FindsTheFirstOccurrenceAnywhereInLongerTexts) {
-    for (const ByteString& needle : {"n"s, "on"s, " on at "s, "logged on"s, "aaaaaaaaaaaaaaaab"s}) {
-        const ByteString lookAlike = needle.front() +
-                                     ByteString(needle.size() > 2 ? needle.size() - 2 : 1, '#') +
-                                     needle.back();
+    for (const ByteString& needle :
+         {"n"s, "on"s, " on at "s, "logged on"s, "aaa"s, " a "s, "aaaaaaaaaaaaaaaab"s}) {
+        const std::vector<ByteString> lookAlikes = lookAlikesOf(needle);
         for (std::size_t size = needle.size(); size <= needle.size() + 48; ++size) {
             for (std::size_t place = 0; place + needle.size() <= size; ++place) {
                 ByteString haystack(size, 'a');
-                for (std::size_t at = 0; at + lookAlike.size() <= place; at += lookAlike.size()) {
-                    haystack.replace(at, lookAlike.size(), lookAlike);
+                std::size_t at = 0;
+                for (std::size_t k = 0; at + lookAlikes[k].size() <= place;
+                     k = (k + 1) % lookAlikes.size()) {
+                    haystack.replace(at, lookAlikes[k].size(), lookAlikes[k]);
+                    at += lookAlikes[k].size();
                 }
                 haystack.replace(place, needle.size(), needle);
                 EXPECT_EQ(findText(haystack, needle), positionOf(haystack, needle))

@@ -65,27 +65,13 @@ void Console::clear() {
     afterDisplayChange();
 }
 
-// Every text of the status screen is short of the row's end and leaves the cursor
-// above the window's last row: one run of cells and a step down. Anything else
-// takes the whole rule.
-void Console::printOnDisplay(std::string_view text, bool withLineEnd) {
-    useDisplay();
-    const auto roomLeft = static_cast<std::size_t>(width() - column_ + 1);
-    if (text.empty() || text.size() > roomLeft || (withLineEnd && row_ >= height() - 1)) {
-        printOnDisplayByRule(text, withLineEnd);
-    } else {
-        if (grid_.writeRun(row_, column_, text, attribute_)) {
-            noteChange();
-        }
-        column_ += static_cast<int>(text.size());
-        if (withLineEnd) {
-            column_ = 1;
-            ++row_;
-        }
-    }
-    afterDisplayChange();
+void Console::askForFrame() {
+    changedSinceFrameCheck_ = false;
+    renderer_.frameIfDue(grid_);
 }
 
+// The whole rule: a text that does not fit starts on the next line, a text longer
+// than the row wraps, a line end on the window's last row scrolls.
 void Console::printOnDisplayByRule(std::string_view text, bool withLineEnd) {
     if (!fits(text.size(), column_, width())) {
         lineEnd();

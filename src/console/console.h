@@ -124,9 +124,27 @@ class Console {
         streamColumn_ = 1;
     }
 
-    // The display's printing is larger and stays out of line: a terminal takes its
-    // time to show the frames anyway.
-    [[gnu::noinline]] void printOnDisplay(std::string_view text, bool withLineEnd);
+    // Every text of the status screen is short of the row's end and leaves the cursor
+    // above the window's last row: one run of cells and a step down. Anything else
+    // takes the whole rule, out of line.
+    [[gnu::always_inline]] void printOnDisplay(std::string_view text, bool withLineEnd) {
+        useDisplay();
+        const auto roomLeft = static_cast<std::size_t>(width() - column_ + 1);
+        if (text.empty() || text.size() > roomLeft || (withLineEnd && row_ >= height() - 1)) {
+            printOnDisplayByRule(text, withLineEnd);
+        } else {
+            if (grid_.writeRun(row_, column_, text, attribute_)) {
+                noteChange();
+            }
+            column_ += static_cast<int>(text.size());
+            if (withLineEnd) {
+                column_ = 1;
+                ++row_;
+            }
+        }
+        afterDisplayChange();
+    }
+
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);
     void putText(std::string_view text);
     void put(char c);
@@ -144,10 +162,10 @@ class Console {
 
     void afterDisplayChange() {
         if (changedSinceFrameCheck_ && !streamMode_) {
-            changedSinceFrameCheck_ = false;
-            renderer_.frameIfDue(grid_);
+            askForFrame();
         }
     }
+    void askForFrame();
 
     // The count rarely changes from one line to the next: its text is made again only
     // when it does.

@@ -112,15 +112,19 @@ class Console {
         if (!fits(text.size(), streamColumn_, width())) {
             streamLineEnd();
         }
-        out_.append(text);
-        streamColumn_ += static_cast<std::int64_t>(text.size());
         if (withLineEnd) {
-            streamLineEnd();
+            out_.append(text, streamLineEndBytes);
+            streamColumn_ = 1;
+        } else {
+            out_.append(text);
+            streamColumn_ += static_cast<std::int64_t>(text.size());
         }
     }
 
+    static constexpr std::string_view streamLineEndBytes = "\r\n";
+
     void streamLineEnd() {
-        out_.append("\r\n");
+        out_.append(streamLineEndBytes);
         streamColumn_ = 1;
     }
 

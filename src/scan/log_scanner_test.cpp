@@ -178,12 +178,23 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{"fourLeadingSpaces", "    Uploaded file: ABCDEF.ZIP~", true, "ABCDEF.ZIP"},
         UploadCase{"exactlyTwentyCharacters", "    Uploaded file: X", true, ""},
         UploadCase{"zeroByteInTheName", "    Uploaded file: A\0B~"s, true, "A\0B"s},
+        // Leading spaces are counted eight at a time, then one by one.
+        UploadCase{"sevenLeadingSpaces", "       Uploaded file: ABCDEF.ZIP~", true,
+                   "e: ABCDEF.ZIP"},
+        UploadCase{"eightLeadingSpaces", "        Uploaded file: ABCDEF.ZIP~", true,
+                   "le: ABCDEF.ZIP"},
+        UploadCase{"nineLeadingSpaces", "         Uploaded file: ABCDEF.ZIP~", true,
+                   "ile: ABCDEF.ZIP"},
+        UploadCase{"seventeenLeadingSpaces", ByteString(17, ' ') + "Uploaded file: X~", true,
+                   "loaded file: X"},
         UploadCase{"leadingTab", "\tUploaded file: ABCDEF.ZIP~", false, ""},
         UploadCase{"lowerCase", "    uploaded file: ABCDEF.ZIP~", false, ""},
         UploadCase{"capitals", "    UPLOADED FILE: ABCDEF.ZIP~", false, ""},
         UploadCase{"withoutColon", "    Uploaded file ABCDEF.ZIP~", false, ""},
         UploadCase{"notAtTheStart", "    Fay Uploaded file: ABCDEF.ZIP~", false, ""},
         UploadCase{"spacesOnly", ByteString(30, ' '), false, ""},
+        UploadCase{"eightSpacesThenAZeroByte", ByteString(8, ' ') + "\0Uploaded file: ABCDEF.ZIP~"s,
+                   false, ""},
         UploadCase{"wordsCutShort", "        Uploaded fil", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -80,13 +80,17 @@ unsigned likelyMatches(const char* chunk, std::size_t probe, __m128i first, __m1
 }
 
 // The first of the likely candidates, bit i standing for the candidate at base + i, that
-// holds the whole needle; npos if none does. With two of its bytes tested, most likely
-// candidates are the needle, so the rest is compared in one piece.
+// holds the whole needle; npos if none does. A byte loop, as most such candidates
+// differ at once.
 std::size_t firstConfirmed(const char* text, std::size_t base, std::uint32_t likely,
                            std::string_view needle) {
     for (; likely != 0; likely &= likely - 1) {
         const std::size_t candidate = base + static_cast<std::size_t>(std::countr_zero(likely));
-        if (std::memcmp(text + candidate + 1, needle.data() + 1, needle.size() - 1) == 0) {
+        std::size_t i = 1;
+        while (i < needle.size() && text[candidate + i] == needle[i]) {
+            ++i;
+        }
+        if (i == needle.size()) {
             return candidate;
         }
     }

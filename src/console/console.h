@@ -112,19 +112,15 @@ class Console {
         if (!fits(text.size(), streamColumn_, width())) {
             streamLineEnd();
         }
+        out_.append(text);
+        streamColumn_ += static_cast<std::int64_t>(text.size());
         if (withLineEnd) {
-            out_.append(text, streamLineEndBytes);
-            streamColumn_ = 1;
-        } else {
-            out_.append(text);
-            streamColumn_ += static_cast<std::int64_t>(text.size());
+            streamLineEnd();
         }
     }
 
-    static constexpr std::string_view streamLineEndBytes = "\r\n";
-
     void streamLineEnd() {
-        out_.append(streamLineEndBytes);
+        out_.append("\r\n");
         streamColumn_ = 1;
     }
 

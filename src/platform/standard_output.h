@@ -28,19 +28,6 @@ class StandardOutput {
         write(bytes);
     }
 
-    // append(bytes) and then append(more), as one: a line and its line end.
-    void append(std::string_view bytes, std::string_view more) {
-        if (bytes.size() + more.size() < static_cast<std::size_t>(roomEnd_ - room_)) {
-            char* const to = room_;
-            copyShortText(to, bytes.data(), bytes.size());
-            copyShortText(to + bytes.size(), more.data(), more.size());
-            room_ = to + bytes.size() + more.size();
-            return;
-        }
-        write(bytes);
-        write(more);
-    }
-
   protected:
     // The free part of the buffer, [room_, roomEnd_); none unless an output offers it.
     char* room_ = nullptr;

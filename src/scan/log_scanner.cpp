@@ -1,8 +1,5 @@
 #include "scan/log_scanner.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "run/run_failure.h"
@@ -77,31 +74,14 @@ void applyLogOnRule(std::string_view line, CallerContext& caller) {
     caller.timeField.assign(timeCode, time);
 }
 
-// The number of spaces the line begins with. Lines of the log begin with none or a
-// few, in no order a branch could learn, so eight bytes are looked at together.
-std::size_t leadingSpaces(std::string_view line) {
-    std::size_t spaces = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t eightSpaces = 0x2020202020202020u;
-        while (spaces + 8 <= line.size()) {
-            std::uint64_t eight;
-            std::memcpy(&eight, line.data() + spaces, 8);
-            if (const std::uint64_t others = eight ^ eightSpaces; others != 0) {
-                return spaces + static_cast<std::size_t>(std::countr_zero(others)) / 8;
-            }
-            spaces += 8;
-        }
-    }
-    while (spaces < line.size() && line[spaces] == ' ') {
-        ++spaces;
-    }
-    return spaces;
-}
-
 // textEquals(leftPart(trimLeadingSpaces(line), 14), "Uploaded file:"), looked at in
 // place: this runs on every line, and trimming would copy each one.
 bool isUploadLine(std::string_view line) {
-    return line.substr(leadingSpaces(line)).starts_with(uploadedFile);
+    std::size_t spaces = 0;
+    while (spaces < line.size() && line[spaces] == ' ') {
+        ++spaces;
+    }
+    return line.substr(spaces).starts_with(uploadedFile);
 }
 
 std::int16_t nextCount(std::int16_t count) {

@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{"fourLeadingSpaces", "    Uploaded file: ABCDEF.ZIP~", true, "ABCDEF.ZIP"},
         UploadCase{"exactlyTwentyCharacters", "    Uploaded file: X", true, ""},
         UploadCase{"zeroByteInTheName", "    Uploaded file: A\0B~"s, true, "A\0B"s},
-        // Leading spaces are counted eight at a time, then one by one.
+        // Any number of leading spaces.
         UploadCase{"sevenLeadingSpaces", "       Uploaded file: ABCDEF.ZIP~", true,
                    "e: ABCDEF.ZIP"},
         UploadCase{"eightLeadingSpaces", "        Uploaded file: ABCDEF.ZIP~", true,

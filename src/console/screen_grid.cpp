@@ -11,26 +11,42 @@ namespace fchron {
 #if defined(__SSE2__)
 // Eight cells at a time: the text's bytes interleaved with the attribute are the
 // cells themselves, a character byte and then an attribute byte each. The last eight
-// cells are written last, and may overlap the eight before: writing a cell twice with
-// the same value changes nothing.
+// cells are taken last, and may overlap the eight before.
 static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
               offsetof(Cell, attribute) == 1);
 
+namespace {
+
+constexpr std::size_t cellsAtOnce = 8;
+
+__m128i wantedCells(std::string_view text, std::size_t at, __m128i attributes) {
+    const __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
+    return _mm_unpacklo_epi8(characters, attributes);
+}
+
+}  // namespace
+
+// The cells are compared first and written only when one differs: the status screen's
+// texts are nearly always in place already. Storing cells that the next, overlapping
+// load reads again would also stall that load.
 bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
-    constexpr std::size_t cellsAtOnce = 8;
     static_assert(longRun >= cellsAtOnce);
     const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
     __m128i differences = _mm_setzero_si128();
     for (std::size_t at = 0; at < text.size(); at += cellsAtOnce) {
         at = std::min(at, text.size() - cellsAtOnce);
-        const __m128i characters =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
-        const __m128i wanted = _mm_unpacklo_epi8(characters, attributes);
-        auto* const where = reinterpret_cast<__m128i*>(cells + at);
-        differences = _mm_or_si128(differences, _mm_xor_si128(_mm_loadu_si128(where), wanted));
-        _mm_storeu_si128(where, wanted);
+        const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
+        differences =
+            _mm_or_si128(differences, _mm_xor_si128(shown, wantedCells(text, at, attributes)));
     }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) != 0xFFFF;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) == 0xFFFF) {
+        return false;
+    }
+    for (std::size_t at = 0; at < text.size(); at += cellsAtOnce) {
+        at = std::min(at, text.size() - cellsAtOnce);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + at), wantedCells(text, at, attributes));
+    }
+    return true;
 }
 #else
 bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {

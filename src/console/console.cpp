@@ -94,10 +94,7 @@ void Console::putText(std::string_view text) {
         }
         return;
     }
-    if (grid_.writeRun(row_, column_, text, attribute_)) {
-        noteChange();
-    }
-    column_ += static_cast<int>(text.size());
+    putRun(text);
 }
 
 void Console::put(char c) {

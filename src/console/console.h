@@ -133,16 +133,21 @@ class Console {
         if (text.empty() || text.size() > roomLeft || (withLineEnd && row_ >= height() - 1)) {
             printOnDisplayByRule(text, withLineEnd);
         } else {
-            if (grid_.writeRun(row_, column_, text, attribute_)) {
-                noteChange();
-            }
-            column_ += static_cast<int>(text.size());
+            putRun(text);
             if (withLineEnd) {
                 column_ = 1;
                 ++row_;
             }
         }
         afterDisplayChange();
+    }
+
+    // The text as one run of cells from the cursor on, ending on the cursor's row.
+    void putRun(std::string_view text) {
+        if (grid_.writeRun(row_, column_, text, attribute_)) {
+            noteChange();
+        }
+        column_ += static_cast<int>(text.size());
     }
 
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);

@@ -80,8 +80,9 @@ unsigned likelyMatches(const char* chunk, std::size_t probe, __m128i first, __m1
 }
 
 // The first of the likely candidates, bit i standing for the candidate at base + i, that
-// holds the whole needle; npos if none does. A byte loop, as most such candidates
-// differ at once.
+// holds the whole needle; npos if none does. With two of its bytes tested, most such
+// candidates are the needle itself; a plain byte loop still confirms them faster than a
+// call of memcmp for each would.
 std::size_t firstConfirmed(const char* text, std::size_t base, std::uint32_t likely,
                            std::string_view needle) {
     for (; likely != 0; likely &= likely - 1) {

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "failure/run_failure.h"
+#include "files/line_reader.h"
 #include "fuzz_check.h"
-#include "platform/fake_file_system.h"
-#include "run/run_failure.h"
+#include "platform/testing/fake_file_system.h"
 #include "text/byte_string.h"
-#include "text/line_reader.h"
 
 namespace fchron {
 namespace {

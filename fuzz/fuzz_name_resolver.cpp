@@ -13,12 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "failure/run_failure.h"
+#include "files/line_reader.h"
+#include "files/name_resolver.h"
 #include "fuzz_check.h"
-#include "platform/fake_file_system.h"
-#include "run/run_failure.h"
+#include "platform/dos_name.h"
+#include "platform/testing/fake_file_system.h"
 #include "text/byte_string.h"
-#include "text/line_reader.h"
-#include "text/name_resolver.h"
 
 namespace fchron {
 namespace {
@@ -29,15 +30,6 @@ constexpr std::int16_t fileNumber = 1;
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
-}
-
-bool isForbidden(char c) {
-    constexpr std::string_view forbidden = "\"+,:;<=>[]|";
-    return static_cast<unsigned char>(c) < 0x20 || forbidden.find(c) != std::string_view::npos;
-}
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // A directory deep enough that the 129-character limit is near: "C:\" and it take 120.
@@ -78,7 +70,7 @@ void checkResolved(const ByteString& resolved, char drive) {
             "a resolved name does not begin with its drive and the root");
     // The drive's colon is the resolver's own; the current directories are clean.
     const std::string_view path = std::string_view(resolved).substr(2);
-    require(std::none_of(path.begin(), path.end(), isForbidden),
+    require(std::none_of(path.begin(), path.end(), isForbiddenInDosName),
             "a forbidden byte was taken from the name");
     require(std::none_of(path.begin(), path.end(), [](char c) { return c >= 'a' && c <= 'z'; }),
             "a lower-case letter was taken from the name");

@@ -15,15 +15,15 @@
 #include "config/run_config.h"
 #include "console/console.h"
 #include "console/status_screen.h"
+#include "failure/run_failure.h"
+#include "files/line_reader.h"
 #include "fuzz_check.h"
-#include "platform/fake_clock.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_terminal.h"
 #include "platform/standard_output.h"
-#include "run/run_failure.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_file_system.h"
+#include "platform/testing/fake_terminal.h"
 #include "scan/log_scanner.h"
 #include "text/byte_string.h"
-#include "text/line_reader.h"
 
 namespace fchron {
 namespace {

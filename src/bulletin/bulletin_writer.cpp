@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/text_writer.h"
+#include "files/text_writer.h"
 
 namespace fchron {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/run_config.h"
+#include "files/line_reader.h"
 #include "scan/upload_window.h"
-#include "text/line_reader.h"
 
 namespace fchron {
 

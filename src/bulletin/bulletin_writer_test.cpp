@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_file_system.h"
+#include "platform/testing/fake_file_system.h"
 
 namespace fchron {
 namespace {
@@ -58,9 +58,9 @@ TEST_F(BulletinWriterTest, WithoutUploadsTheFrameStandsAroundTwelveEmptyLines) {
 
 TEST_F(BulletinWriterTest, NewestEntryFirstAndBytesUnchanged) {
     UploadWindow window;
-    window.add("oldest");
-    window.add(std::string("zero\0bytes\x1a", 11));
-    window.add("newest");
+    window.add({"oldest"});
+    window.add({std::string("zero\0bytes\x1a", 11)});
+    window.add({"newest"});
     const std::vector<std::string> lines = linesOf(write(window));
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_EQ(lines[5], "newest");
@@ -73,7 +73,7 @@ TEST_F(BulletinWriterTest, ReplacesAnOldBulletinInBlocksOf512) {
     files.addFile("C:\\DATA\\UPLOAD.BBS", std::string(3000, 'X'));
     UploadWindow window;
     for (int i = 0; i < 12; ++i) {
-        window.add(std::string(70, static_cast<char>('a' + i)));
+        window.add({std::string(70, static_cast<char>('a' + i))});
     }
     files.resetCounts();
     const std::string bulletin = write(window);

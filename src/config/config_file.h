@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/run_config.h"
-#include "text/line_reader.h"
+#include "files/line_reader.h"
 
 namespace fchron {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_file_system.h"
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
+#include "platform/testing/fake_file_system.h"
 
 namespace fchron {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace fchron {
 

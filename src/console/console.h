@@ -75,6 +75,9 @@ class Console {
     std::uint8_t attribute() const { return attribute_; }
 
   private:
+    // The tests hold the short path of printing to the whole rule.
+    friend struct ConsoleRulePeer;
+
     [[noreturn]] static void refuseCall();
 
     // Background is never changed by the program, so it stays 0.

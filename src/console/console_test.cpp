@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/fake_clock.h"
-#include "platform/fake_standard_output.h"
-#include "platform/fake_terminal.h"
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_standard_output.h"
+#include "platform/testing/fake_terminal.h"
 
 namespace fchron {
 namespace {
@@ -433,6 +433,72 @@ TEST_F(StreamModeTest, BeepAndSystemBytesGoIntoTheStream) {
     console.beep();
     console.writeThroughSystem("\r\nreport\r\n");
     EXPECT_EQ(out.bytes(), "x\x07\r\nreport\r\n");
+}
+
+}  // namespace
+
+// Prints by the whole rule, passing the short path by.
+struct ConsoleRulePeer {
+    static void print(Console& console, std::string_view text, bool withLineEnd) {
+        console.useDisplay();
+        console.printOnDisplayByRule(text, withLineEnd);
+    }
+};
+
+namespace {
+
+// The short path of printing is the whole rule made quick for the common case: on every
+// case near its bounds (runs of 1 to 16 cells ending before, at and past the last column,
+// on a middle row, the window's last row and the bottom row, with and without a line end)
+// it must leave the same cells and the same cursor.
+TEST(ConsoleShortPathTest, LeavesWhatTheWholeRuleLeaves) {
+    constexpr int width = 80;
+    constexpr int height = 25;
+    for (const int row : {5, height - 1, height}) {
+        for (int length = 1; length <= 16; ++length) {
+            for (const int lastColumn : {width - 1, width, width + 1, width + 2}) {
+                const int column = lastColumn - length + 1;
+                if (column < 1 || column > width) {
+                    continue;
+                }
+                for (const bool withLineEnd : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "row " << row << ", column " << column << ", " << length
+                                 << " cells" << (withLineEnd ? ", line end" : ""));
+                    FakeStandardOutput outs[2];
+                    FakeTerminal terminal;
+                    FakeClock clock;
+                    Console quick(outs[0], terminal, clock);
+                    Console byRule(outs[1], terminal, clock);
+                    const std::string text(static_cast<std::size_t>(length), 'x');
+                    for (Console* console : {&quick, &byRule}) {
+                        console->setUp();
+                        // A letter on every row, so that a scroll shows.
+                        for (int r = 1; r <= height; ++r) {
+                            console->moveTo(r, 1);
+                            console->printText(std::string(1, static_cast<char>('A' + r - 1)));
+                        }
+                        console->moveTo(row, column);
+                        console->setForeground(12);
+                    }
+                    if (withLineEnd) {
+                        quick.printLine(text);
+                    } else {
+                        quick.printText(text);
+                    }
+                    ConsoleRulePeer::print(byRule, text, withLineEnd);
+                    EXPECT_EQ(quick.cursorRow(), byRule.cursorRow());
+                    EXPECT_EQ(quick.cursorColumn(), byRule.cursorColumn());
+                    for (int r = 1; r <= height; ++r) {
+                        for (int c = 1; c <= width; ++c) {
+                            ASSERT_EQ(quick.cell(r, c), byRule.cell(r, c))
+                                << "at row " << r << ", column " << c;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <cstddef>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
 #endif
 
 namespace fchron {
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 // Eight cells at a time: the text's bytes interleaved with the attribute are the
 // cells themselves, a character byte and then an attribute byte each. The last eight
 // cells are taken last, and may overlap the eight before.

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/fake_clock.h"
-#include "platform/fake_standard_output.h"
-#include "platform/fake_terminal.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_standard_output.h"
+#include "platform/testing/fake_terminal.h"
 
 namespace fchron {
 namespace {

@@ -16,7 +16,7 @@ enum class HostError {
     DiskFull,         // a write refused because the disk or the file size limit is full
 
     // Critical errors: the device itself failed. They become the failure of the
-    // operation under way (see run/critical_error.h), never a prompt.
+    // operation under way (see failure/host_failure.h), never a prompt.
     WriteProtected,  // read-only file system
     UnknownUnit,     // no such device or address
     OutOfPaper,

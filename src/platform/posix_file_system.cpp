@@ -3,13 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <vector>
+
+#include "platform/dos_name.h"
 
 namespace fchron {
 
@@ -78,61 +82,6 @@ auto retryInterrupted(Call call) {
         result = call();
     }
     return result;
-}
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return upperAscii(x) == upperAscii(y);
-           });
-}
-
-bool isForbiddenInName(char c) {
-    constexpr std::string_view forbidden = "\"+,:;<=>[]|\\/";
-    return static_cast<unsigned char>(c) < 0x20 || forbidden.find(c) != std::string_view::npos;
-}
-
-// A host name as a DOS name would stand for it: upper case, eight characters,
-// a dot and three ("bulletins" is BULLETIN.S). Names a DOS name can never be
-// (.profile, a.b.c) have none.
-std::optional<std::string> dosFormOf(std::string_view hostName) {
-    if (hostName.empty() || hostName.front() == '.') {
-        return std::nullopt;
-    }
-    std::string form;
-    int baseLength = 0;
-    int extensionLength = 0;
-    bool hasDot = false;
-    for (const char c : hostName) {
-        if (isForbiddenInName(c)) {
-            return std::nullopt;
-        }
-        if (c == '.') {
-            if (hasDot) {
-                return std::nullopt;
-            }
-            hasDot = true;
-            form += '.';
-            continue;
-        }
-        if (!hasDot) {
-            if (baseLength < 8) {
-                ++baseLength;
-                form += upperAscii(c);
-                continue;
-            }
-            hasDot = true;
-            form += '.';
-        }
-        if (extensionLength < 3) {
-            ++extensionLength;
-            form += upperAscii(c);
-        }
-    }
-    return form;
 }
 
 std::string joinPath(const std::string& directory, std::string_view name) {
@@ -256,8 +205,14 @@ OpenResult openDevicePath(const char* path, DeviceDirection direction) {
 
 }  // namespace
 
+struct PosixFileSystem::SavedTerminals {
+    std::map<FileHandle, termios> byHandle;
+};
+
+PosixFileSystem::PosixFileSystem() : savedTerminals_(std::make_unique<SavedTerminals>()) {}
+
 PosixFileSystem::~PosixFileSystem() {
-    for (const auto& [handle, saved] : savedTerminals_) {
+    for (const auto& [handle, saved] : savedTerminals_->byHandle) {
         ::tcsetattr(handle, TCSANOW, &saved);
     }
 }
@@ -400,17 +355,17 @@ HostError PosixFileSystem::setRawMode(FileHandle handle) {
     if (retryInterrupted([&] { return ::tcsetattr(handle, TCSANOW, &raw); }) != 0) {
         return errorOf(errno, Request::Device, true);
     }
-    savedTerminals_.emplace(handle, saved);
+    savedTerminals_->byHandle.emplace(handle, saved);
     return HostError::None;
 }
 
 void PosixFileSystem::restoreTerminal(FileHandle handle) {
-    const auto saved = savedTerminals_.find(handle);
-    if (saved == savedTerminals_.end()) {
+    const auto saved = savedTerminals_->byHandle.find(handle);
+    if (saved == savedTerminals_->byHandle.end()) {
         return;
     }
     retryInterrupted([&] { return ::tcsetattr(handle, TCSANOW, &saved->second); });
-    savedTerminals_.erase(saved);
+    savedTerminals_->byHandle.erase(saved);
 }
 
 }  // namespace fchron

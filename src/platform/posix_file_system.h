@@ -1,8 +1,6 @@
 #pragma once
 
-#include <termios.h>
-
-#include <map>
+#include <memory>
 
 #include "platform/file_system.h"
 
@@ -15,7 +13,7 @@ namespace fchron {
 // New files get the resolved, upper-case name. Other drives do not exist.
 class PosixFileSystem : public FileSystem {
   public:
-    PosixFileSystem() = default;
+    PosixFileSystem();
     // Gives back terminals still in raw mode.
     ~PosixFileSystem() override;
     PosixFileSystem(const PosixFileSystem&) = delete;
@@ -37,8 +35,10 @@ class PosixFileSystem : public FileSystem {
     HostError cutAtPosition(FileHandle handle);
     void restoreTerminal(FileHandle handle);
 
-    // Terminal settings from before raw mode, given back at closing.
-    std::map<FileHandle, termios> savedTerminals_;
+    // Terminal settings from before raw mode, given back at closing; the system's type
+    // for them stays in the implementation.
+    struct SavedTerminals;
+    std::unique_ptr<SavedTerminals> savedTerminals_;
 };
 
 }  // namespace fchron

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 #include "run/run_phase.h"
 
 namespace fchron {

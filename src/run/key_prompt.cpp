@@ -4,8 +4,9 @@ namespace fchron {
 
 namespace {
 
-// A busy loop whose length depends on the speed of the machine, as the original's
-// did; volatile keeps the compiler from removing it.
+// A short pause before the keys typed so far are dropped, so that a key still on its
+// way is dropped with them: a busy loop of a fixed count, whatever the machine's speed.
+// volatile keeps the compiler from removing it.
 void fixedPause() {
     volatile unsigned counter = 0;
     for (int outer = 0; outer < 200; ++outer) {

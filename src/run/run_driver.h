@@ -5,10 +5,10 @@
 #include "config/run_config.h"
 #include "console/console.h"
 #include "console/status_screen.h"
+#include "files/line_reader.h"
 #include "run/failure_trap.h"
 #include "run/host.h"
 #include "scan/log_scanner.h"
-#include "text/line_reader.h"
 
 namespace fchron {
 

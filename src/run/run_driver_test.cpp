@@ -6,12 +6,12 @@
 #include <regex>
 #include <stdexcept>
 
-#include "platform/fake_clock.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_keyboard.h"
-#include "platform/fake_standard_output.h"
-#include "platform/fake_system_info.h"
-#include "platform/fake_terminal.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_file_system.h"
+#include "platform/testing/fake_keyboard.h"
+#include "platform/testing/fake_standard_output.h"
+#include "platform/testing/fake_system_info.h"
+#include "platform/testing/fake_terminal.h"
 
 namespace fchron {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace fchron {
 

@@ -23,7 +23,7 @@ class CallTime {
         length_ = code.size() + time.size();
     }
 
-    std::string_view view() const { return std::string_view(bytes_.data(), length_); }
+    std::string_view text() const { return std::string_view(bytes_.data(), length_); }
     std::size_t size() const { return length_; }
 
   private:

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 #include "text/string_ops.h"
 
 namespace fchron {
@@ -25,27 +25,6 @@ constexpr std::string_view entryIndent = "     ";
 constexpr TextFinder findLoggedOn{loggedOn};
 constexpr TextFinder findOnAt{onAt};
 
-// The rules below cut their pieces as views of the line where the string operations
-// would copy them: the result is the same, and most lines of the log cost nothing
-// but the searches. Where an operation would fail, the same failure is raised.
-
-// leftPart(s, n): the first n bytes, fewer if s is shorter; a negative n is refused.
-std::string_view leftPartOf(std::string_view s, int n) {
-    if (n < 0) {
-        raiseOrdinary(failure::IllegalFunctionCall);
-    }
-    return s.substr(0, static_cast<std::size_t>(n));
-}
-
-// substring(s, start, count) for a start of 1 or more and a count of 0 or more.
-std::string_view substringOf(std::string_view s, int start, int count) {
-    const auto offset = static_cast<std::size_t>(start - 1);
-    if (offset >= s.size()) {
-        return {};
-    }
-    return s.substr(offset, static_cast<std::size_t>(count));
-}
-
 // The 8 characters after " on at ", or from position 7 when it is absent. Its position
 // plus 7 can pass the largest 16-bit position only beyond the end of a line, where
 // nothing is left to take.
@@ -54,7 +33,7 @@ std::string_view timeOfCall(std::string_view line) {
     if (start > textLength(line)) {
         return {};
     }
-    return substringOf(line, start, 8);
+    return substring(line, static_cast<std::int16_t>(start), 8);
 }
 
 // A log-on line names the caller before "logged on", less the character just before it.
@@ -67,21 +46,16 @@ void applyLogOnRule(std::string_view line, CallerContext& caller) {
     }
     // Both pieces are cut before either field is written, so a failure leaves the caller
     // as it was.
-    const std::string_view name = leftPartOf(line, p - 2);
+    const std::string_view name = leftPart(line, static_cast<std::int16_t>(p - 2));
     const std::string_view time = timeOfCall(line);
     caller.callerField.assign(callerCode, name);
     static_assert(timeCode.size() + 8 <= CallTime::capacity);
     caller.timeField.assign(timeCode, time);
 }
 
-// textEquals(leftPart(trimLeadingSpaces(line), 14), "Uploaded file:"), looked at in
-// place: this runs on every line, and trimming would copy each one.
+// The line, after its leading spaces, begins with exactly "Uploaded file:".
 bool isUploadLine(std::string_view line) {
-    std::size_t spaces = 0;
-    while (spaces < line.size() && line[spaces] == ' ') {
-        ++spaces;
-    }
-    return line.substr(spaces).starts_with(uploadedFile);
+    return textEquals(leftPart(trimLeadingSpaces(line), 14), uploadedFile);
 }
 
 std::int16_t nextCount(std::int16_t count) {
@@ -97,8 +71,7 @@ void addEntry(const FixedField<21>& file, const CallerContext& caller, UploadWin
     if (length > static_cast<std::size_t>(maxTextLength)) {
         raiseOrdinary(failure::IllegalFunctionCall);
     }
-    window.addJoined(
-        {entryIndent, file.view(), caller.callerField.view(), caller.timeField.view()});
+    window.add({entryIndent, file.text(), caller.callerField.text(), caller.timeField.text()});
 }
 
 // An upload line names the file from position 20 of the line as read, less its last character.
@@ -106,11 +79,10 @@ void applyUploadRule(std::string_view line, ScanState& state) {
     if (!isUploadLine(line)) {
         return;
     }
-    const std::string_view rest = substringOf(line, 20, maxTextLength);
+    const std::string_view rest = substring(line, 20, maxTextLength);
     FixedField<21> file;
-    file.assign(fileCode, leftPartOf(rest, static_cast<int>(rest.size()) - 1));
+    file.assign(fileCode, leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1)));
     addEntry(file, state.caller, state.window);
-    state.fileField = file;
     state.uploadCount = nextCount(state.uploadCount);
 }
 

@@ -4,18 +4,17 @@
 #include <string_view>
 
 #include "console/status_screen.h"
+#include "files/line_reader.h"
 #include "scan/caller_context.h"
 #include "scan/upload_window.h"
 #include "text/byte_string.h"
 #include "text/fixed_field.h"
-#include "text/line_reader.h"
 
 namespace fchron {
 
 // What the scan builds; owned by the run driver for the whole run.
 struct ScanState {
     CallerContext caller;
-    FixedField<21> fileField;
     UploadWindow window;
     std::int16_t uploadCount = 0;  // signed 16-bit: wraps past 32767
 };

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/fake_clock.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_standard_output.h"
-#include "platform/fake_terminal.h"
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_file_system.h"
+#include "platform/testing/fake_standard_output.h"
+#include "platform/testing/fake_terminal.h"
 
 namespace fchron {
 namespace {
@@ -97,8 +97,8 @@ TEST(LogScannerTest, UploadBeforeAnyLogOnCarriesZeroBytesAndNoTime) {
 TEST(LogScannerTest, LogOnLineAloneLeavesTheWindowAlone) {
     const ScanState state = scanned({logOnLine("Dee", "12:00:00")});
     EXPECT_EQ(slotsOf(state.window), std::vector<ByteString>(12));
-    EXPECT_EQ(fixedText(state.caller.callerField), padded("@X09Dee", 28));
-    EXPECT_EQ(state.caller.timeField.view(), "@X0C12:00:00");
+    EXPECT_EQ(state.caller.callerField.text(), padded("@X09Dee", 28));
+    EXPECT_EQ(state.caller.timeField.text(), "@X0C12:00:00");
     EXPECT_EQ(state.uploadCount, 0);
 }
 
@@ -139,7 +139,7 @@ TEST(LogScannerTest, TimeAtTheEndOfTheLongestLineIsEmpty) {
     const ByteString line = caller + " logged on" + ByteString(maxTextLength - 20, 'x') + " on at ";
     ASSERT_EQ(line.size(), static_cast<std::size_t>(maxTextLength));
     const ScanState state = scanned({line});
-    EXPECT_EQ(state.caller.timeField.view(), "@X0C");
+    EXPECT_EQ(state.caller.timeField.text(), "@X0C");
 }
 
 // Whether a line counts as an upload, and the file text it then gives.
@@ -161,7 +161,8 @@ TEST_P(UploadRuleTest, RecognisesTheWordsAfterLeadingSpacesOnly) {
     const ScanState state = scanned({logOnLine("Fay", "01:02:03"), c.line});
     if (c.recognised) {
         EXPECT_EQ(state.window.slot(12), entryOf(c.fileText, "Fay", "01:02:03"));
-        EXPECT_EQ(fixedText(state.fileField), padded("@X0F" + c.fileText, 21));
+        // The file field stands at positions 6 to 26 of the entry.
+        EXPECT_EQ(state.window.slot(12).substr(5, 21), padded("@X0F" + c.fileText, 21));
         EXPECT_EQ(state.uploadCount, 1);
     } else {
         EXPECT_EQ(state.window.slot(12), "");
@@ -208,9 +209,8 @@ TEST(LogScannerTest, LineThatIsBothTakesItsOwnCaller) {
 }
 
 void expectSameState(const ScanState& actual, const ScanState& expected) {
-    EXPECT_EQ(fixedText(actual.caller.callerField), fixedText(expected.caller.callerField));
-    EXPECT_EQ(actual.caller.timeField.view(), expected.caller.timeField.view());
-    EXPECT_EQ(fixedText(actual.fileField), fixedText(expected.fileField));
+    EXPECT_EQ(actual.caller.callerField.text(), expected.caller.callerField.text());
+    EXPECT_EQ(actual.caller.timeField.text(), expected.caller.timeField.text());
     EXPECT_EQ(slotsOf(actual.window), slotsOf(expected.window));
     EXPECT_EQ(actual.uploadCount, expected.uploadCount);
 }

@@ -2,24 +2,14 @@
 
 #include <new>
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace fchron {
 
 // The oldest entry is dropped anyway, so its storage takes the new one, and once the
-// window is full no entry needs storage of its own. The new entry is in place before
-// the ring turns: if it cannot be stored, every slot keeps its entry.
-void UploadWindow::add(const ByteString& entry) {
-    try {
-        slots_[oldest_].assign(entry);
-    } catch (const std::bad_alloc&) {
-        raiseOrdinary(failure::OutOfStringSpace);
-    }
-    oldest_ = (oldest_ + 1) % slotCount;
-}
-
-void UploadWindow::addJoined(std::initializer_list<std::string_view> pieces) {
-    // The storage is made sure of before anything is written.
+// window is full no entry needs storage of its own. The new entry's storage is made
+// sure of before anything is written: if it cannot be had, every slot keeps its entry.
+void UploadWindow::add(std::initializer_list<std::string_view> pieces) {
     std::size_t length = 0;
     for (const std::string_view piece : pieces) {
         length += piece.size();

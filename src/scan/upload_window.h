@@ -14,11 +14,9 @@ class UploadWindow {
   public:
     static constexpr int slotCount = 12;
 
-    // Slot 2 moves into slot 1, ... slot 12 into slot 11; the entry becomes slot 12.
-    void add(const ByteString& entry);
-    // The same with the entry given as pieces, joined straight into its slot; the
-    // pieces lie outside the window.
-    void addJoined(std::initializer_list<std::string_view> pieces);
+    // Slot 2 moves into slot 1, ... slot 12 into slot 11; the entry, given as pieces
+    // that lie outside the window, is joined straight into slot 12.
+    void add(std::initializer_list<std::string_view> pieces);
     // Slot 1 to 12; a slot that never received an entry is empty.
     const ByteString& slot(int number) const;
 

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <new>
 #include <string_view>
-
-#include "run/run_failure.h"
-#include "text/byte_string.h"
 
 namespace fchron {
 
@@ -32,30 +28,11 @@ class FixedField {
         std::fill(end, bytes_.end(), ' ');
     }
 
-    // The Width bytes in place, for reading them without a copy.
-    std::string_view view() const { return std::string_view(bytes_.data(), Width); }
-
-    // Exactly Width bytes: the padding is part of the text, nothing is trimmed.
-    ByteString text() const {
-        try {
-            return ByteString(bytes_.data(), Width);
-        } catch (const std::bad_alloc&) {
-            raiseOrdinary(failure::OutOfStringSpace);
-        }
-    }
+    // Exactly Width bytes, in place: the padding is part of the text, nothing is trimmed.
+    std::string_view text() const { return std::string_view(bytes_.data(), Width); }
 
   private:
     std::array<char, Width> bytes_;
 };
-
-template <std::size_t Width>
-void assignFixed(FixedField<Width>& field, const ByteString& s) {
-    field.assign(s);
-}
-
-template <std::size_t Width>
-ByteString fixedText(const FixedField<Width>& field) {
-    return field.text();
-}
 
 }  // namespace fchron

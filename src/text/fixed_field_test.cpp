@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "text/byte_string.h"
+
 namespace fchron {
 namespace {
 
@@ -25,8 +27,8 @@ class FixedFieldTest : public testing::TestWithParam<FieldCase> {};
 TEST_P(FixedFieldTest, CutsOrPadsWithSpacesToItsWidth) {
     const FieldCase& c = GetParam();
     FixedField<28> field;
-    assignFixed(field, c.assigned);
-    EXPECT_EQ(fixedText(field), c.expected);
+    field.assign(c.assigned);
+    EXPECT_EQ(field.text(), c.expected);
 }
 
 const ByteString thirty = "abcdefghijklmnopqrstuvwxyz0123";
@@ -42,17 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FixedFieldTest, NeverAssignedHoldsZeroBytes) {
-    EXPECT_EQ(fixedText(FixedField<28>()), ByteString(28, '\0'));
-    EXPECT_EQ(fixedText(FixedField<21>()), ByteString(21, '\0'));
+    EXPECT_EQ(FixedField<28>().text(), ByteString(28, '\0'));
+    EXPECT_EQ(FixedField<21>().text(), ByteString(21, '\0'));
 }
 
 TEST(FixedFieldTest, AssignmentOverwritesTheWholeField) {
     FixedField<21> field;
-    assignFixed(field, ByteString(30, 'q'));
-    assignFixed(field, "ab");
-    EXPECT_EQ(fixedText(field), "ab" + ByteString(19, ' '));
-    assignFixed(field, "");
-    EXPECT_EQ(fixedText(field), ByteString(21, ' '));
+    field.assign(ByteString(30, 'q'));
+    field.assign("ab");
+    EXPECT_EQ(field.text(), "ab" + ByteString(19, ' '));
+    field.assign("");
+    EXPECT_EQ(field.text(), ByteString(21, ' '));
 }
 
 // The caller-log rules fill a field from a colour code and a piece of the line without
@@ -64,22 +66,21 @@ TEST(FixedFieldTest, AssigningTwoPiecesIsAssigningThemJoined) {
         for (const ByteString& tail : pieces) {
             SCOPED_TRACE(testing::Message() << head.size() << " + " << tail.size() << " bytes");
             FixedField<28> joined;
-            assignFixed(joined, head + tail);
+            joined.assign(head + tail);
             FixedField<28> field;
-            assignFixed(field, ByteString(28, 'q'));
+            field.assign(ByteString(28, 'q'));
             field.assign(head, tail);
-            EXPECT_EQ(fixedText(field), fixedText(joined));
-            EXPECT_EQ(field.view(), fixedText(joined));
+            EXPECT_EQ(field.text(), joined.text());
         }
     }
 }
 
 TEST(FixedFieldTest, CopiesAreIndependent) {
     FixedField<21> first;
-    assignFixed(first, "first");
+    first.assign("first");
     FixedField<21> second = first;
-    assignFixed(first, "changed");
-    EXPECT_EQ(fixedText(second), "first" + ByteString(16, ' '));
+    first.assign("changed");
+    EXPECT_EQ(second.text(), "first" + ByteString(16, ' '));
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
 #endif
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace fchron {
 namespace StringOps {
@@ -38,11 +38,6 @@ std::int16_t lengthOf(std::string_view s) {
     return static_cast<std::int16_t>(s.size());
 }
 
-// The bytes of s from the 0-based offset on, at most count of them.
-ByteString bytesOf(const ByteString& s, std::size_t offset, std::size_t count) {
-    return makeText([&] { return ByteString(s, offset, count); });
-}
-
 // The 0-based offset of the first occurrence of a non-empty needle that fits into
 // the haystack, or npos, trying the candidates one after the other: candidates are
 // found with memchr and most are rejected on their last byte before the whole needle
@@ -67,7 +62,7 @@ std::size_t firstOccurrenceByMemchr(std::string_view haystack, std::string_view 
     return std::string_view::npos;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 constexpr std::size_t chunkWidth = 16;
 
 // Bit i is set when the candidate at chunk[i] has the needle's first byte, and the
@@ -134,12 +129,6 @@ ByteString concat(const ByteString& a, const ByteString& b) {
     });
 }
 
-void assignText(ByteString& variable, const ByteString& value) {
-    // The copy comes first: if it cannot be made, the variable keeps its value.
-    ByteString copy = makeText([&] { return ByteString(value); });
-    variable.swap(copy);
-}
-
 std::int16_t findText(std::string_view haystack, std::string_view needle) {
     return TextFinder(needle).findIn(haystack);
 }
@@ -160,7 +149,7 @@ std::size_t TextFinder::firstOccurrence(std::string_view haystack) const {
     if (needle_.size() > haystack.size()) {
         return std::string_view::npos;
     }
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
     if (haystack.size() - needle_.size() + 1 >= chunkWidth) {
         return firstOccurrenceByChunks(haystack, needle_, probe_);
     }
@@ -168,39 +157,8 @@ std::size_t TextFinder::firstOccurrence(std::string_view haystack) const {
     return firstOccurrenceByMemchr(haystack, needle_);
 }
 
-ByteString leftPart(const ByteString& s, std::int16_t n) {
-    if (n < 0) {
-        raiseOrdinary(failure::IllegalFunctionCall);
-    }
-    return bytesOf(s, 0, static_cast<std::size_t>(n));
-}
-
-ByteString substring(const ByteString& s, std::int16_t start, std::int16_t count) {
-    if (count < 0 || start < 1) {
-        raiseOrdinary(failure::IllegalFunctionCall);
-    }
-    const auto offset = static_cast<std::size_t>(start - 1);
-    if (offset >= s.size()) {
-        return ByteString();
-    }
-    return bytesOf(s, offset, static_cast<std::size_t>(count));
-}
-
 std::int16_t textLength(std::string_view s) {
     return lengthOf(s);
-}
-
-ByteString trimLeadingSpaces(const ByteString& s) {
-    // Only the space byte is trimmed; a tab or a zero byte ends the trimming.
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == ByteString::npos) {
-        return ByteString();
-    }
-    return bytesOf(s, first, ByteString::npos);
-}
-
-bool textEquals(const ByteString& a, const ByteString& b) {
-    return a == b;
 }
 
 }  // namespace StringOps

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "failure/run_failure.h"
 #include "text/byte_string.h"
 
 namespace fchron {
@@ -15,15 +16,46 @@ namespace fchron {
 namespace StringOps {
 
 ByteString concat(const ByteString& a, const ByteString& b);
-void assignText(ByteString& variable, const ByteString& value);
-// The operations that only look at their strings take views, so that a line can be
-// searched where it lies.
 std::int16_t findText(std::string_view haystack, std::string_view needle);
-ByteString leftPart(const ByteString& s, std::int16_t n);
-ByteString substring(const ByteString& s, std::int16_t start, std::int16_t count);
 std::int16_t textLength(std::string_view s);
-ByteString trimLeadingSpaces(const ByteString& s);
-bool textEquals(const ByteString& a, const ByteString& b);
+
+// The operations that cut a piece out of a string give it as a view of that string:
+// the caller-log scan cuts every line it reads, and keeps nothing of most of them.
+// Each raises the same failure as the copying operation would.
+
+// The first n bytes of s, fewer if s is shorter; a negative n is refused.
+inline std::string_view leftPart(std::string_view s, std::int16_t n) {
+    if (n < 0) {
+        raiseOrdinary(failure::IllegalFunctionCall);
+    }
+    return s.substr(0, static_cast<std::size_t>(n));
+}
+
+// At most count bytes of s from the 1-based position start on; a start past the end
+// gives the empty string, a start below 1 or a negative count is refused.
+inline std::string_view substring(std::string_view s, std::int16_t start, std::int16_t count) {
+    if (count < 0 || start < 1) {
+        raiseOrdinary(failure::IllegalFunctionCall);
+    }
+    const auto offset = static_cast<std::size_t>(start - 1);
+    if (offset >= s.size()) {
+        return {};
+    }
+    return s.substr(offset, static_cast<std::size_t>(count));
+}
+
+// Only the space byte is trimmed; a tab or a zero byte ends the trimming.
+inline std::string_view trimLeadingSpaces(std::string_view s) {
+    std::size_t spaces = 0;
+    while (spaces < s.size() && s[spaces] == ' ') {
+        ++spaces;
+    }
+    return s.substr(spaces);
+}
+
+inline bool textEquals(std::string_view a, std::string_view b) {
+    return a == b;
+}
 
 // findText of one needle in text after text: what the search needs to know of the
 // needle is worked out once. The needle's bytes must outlive the finder.

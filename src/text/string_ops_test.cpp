@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace fchron {
 namespace {
@@ -243,20 +243,6 @@ TEST(ConcatTest, RaisesIllegalFunctionCallPastTheLongestString) {
     EXPECT_EQ(failureNumberOf([&] { concat(half, half); }), failure::IllegalFunctionCall);
 }
 
-TEST(AssignTextTest, TheVariableOwnsItsCopy) {
-    ByteString first = "first";
-    ByteString other;
-    assignText(other, first);
-    assignText(first, "second");
-    EXPECT_EQ(other, "first");
-    EXPECT_EQ(first, "second");
-
-    assignText(other, other);
-    EXPECT_EQ(other, "first");
-    assignText(other, withZeros);
-    EXPECT_EQ(other, withZeros);
-}
-
 TEST(FailingOperationTest, ChangesNoVariable) {
     ByteString variable = "kept";
     const ByteString before = variable;
@@ -264,8 +250,7 @@ TEST(FailingOperationTest, ChangesNoVariable) {
               failure::IllegalFunctionCall);
     EXPECT_EQ(failureNumberOf([&] { variable = substring(variable, 0, 1); }),
               failure::IllegalFunctionCall);
-    EXPECT_EQ(failureNumberOf(
-                  [&] { assignText(variable, concat(variable, ByteString(maxTextLength, 'z'))); }),
+    EXPECT_EQ(failureNumberOf([&] { variable = concat(variable, ByteString(maxTextLength, 'z')); }),
               failure::IllegalFunctionCall);
     EXPECT_EQ(variable, before);
 }

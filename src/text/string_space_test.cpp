@@ -7,8 +7,7 @@
 #include <functional>
 #include <new>
 
-#include "run/run_failure.h"
-#include "text/fixed_field.h"
+#include "failure/run_failure.h"
 #include "text/string_ops.h"
 
 namespace {
@@ -78,7 +77,6 @@ using namespace StringOps;
 // Longer than any string kept inside the string object itself, so that every
 // result made from it needs storage of its own.
 const ByteString longText(40, 'x');
-const ByteString indentedText = "  " + longText;
 
 // The failure number of an operation run while its first allocation fails, 0 if none.
 int numberWhenStorageFails(const std::function<void()>& operation) {
@@ -93,22 +91,9 @@ int numberWhenStorageFails(const std::function<void()>& operation) {
     return number;
 }
 
-TEST(StringSpaceTest, OperationsThatMakeAStringRaiseOutOfStringSpace) {
-    const std::function<void()> operations[] = {
-        [] { concat(longText, longText); },  [] { leftPart(longText, 30); },
-        [] { substring(longText, 2, 30); },  [] { trimLeadingSpaces(indentedText); },
-        [] { fixedText(FixedField<28>()); },
-    };
-    for (const auto& operation : operations) {
-        EXPECT_EQ(numberWhenStorageFails(operation), failure::OutOfStringSpace);
-    }
-}
-
-TEST(StringSpaceTest, AssignTextKeepsTheFormerValue) {
-    ByteString variable = "former";
-    EXPECT_EQ(numberWhenStorageFails([&] { assignText(variable, longText); }),
+TEST(StringSpaceTest, ConcatRaisesOutOfStringSpace) {
+    EXPECT_EQ(numberWhenStorageFails([] { concat(longText, longText); }),
               failure::OutOfStringSpace);
-    EXPECT_EQ(variable, "former");
 }
 
 }  // namespace

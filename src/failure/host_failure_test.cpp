@@ -1,4 +1,4 @@
-#include "run/critical_error.h"
+#include "failure/host_failure.h"
 
 #include <gtest/gtest.h>
 

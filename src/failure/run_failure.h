@@ -63,8 +63,8 @@ class RunFailure {
 // every compiler this builds with).
 struct CallSite {
     // Both default arguments are filled in where a CallSite is made by default.
-    CallSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
-        : file(file), line(line) {}
+    CallSite(const char* inFile = __builtin_FILE(), unsigned atLine = __builtin_LINE())
+        : file(inFile), line(atLine) {}
 
     const char* file;
     unsigned line;

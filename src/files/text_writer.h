@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "files/line_reader.h"
+#include "files/open_file_table.h"
 #include "text/byte_string.h"
-#include "text/line_reader.h"
 
 namespace fchron {
 
@@ -12,13 +13,14 @@ namespace fchron {
 // never broken, handed to the file system in blocks of 512.
 class TextWriter {
   public:
-    explicit TextWriter(LineReader& files) : files_(files) {}
+    explicit TextWriter(OpenFileTable& files) : files_(files) {}
+    explicit TextWriter(LineReader& files) : files_(files.table()) {}
 
     void writeText(std::int16_t fileNumber, const ByteString& s);
     void writeLine(std::int16_t fileNumber, const ByteString& s);
 
     // Hands the bytes held back to the file system, first cutting the old content
-    // away if that is still pending; LineReader's closing calls it. A short write
+    // away if that is still pending; the table's closing calls it. A short write
     // closes the file and frees its number before the failure is raised.
     void writeHeldBytes(OpenFile& file);
 
@@ -30,7 +32,7 @@ class TextWriter {
     [[noreturn]] void raiseShortWrite(OpenFile& file);
     void sendToNamedDevice(OpenFile& file, std::string_view text, bool endLine);
 
-    LineReader& files_;
+    OpenFileTable& files_;
 };
 
 }  // namespace fchron

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/line_rule_map.h"
 #include "platform/file_system.h"
 #include "text/byte_string.h"
-#include "text/line_rule_map.h"
 
 namespace fchron {
 
@@ -32,7 +32,8 @@ inline constexpr std::size_t diskBlockSize = 512;
 inline constexpr std::size_t deviceBlockSize = 1;
 static_assert(diskBlockSize <= LineRuleMap::largestBlock);
 
-// The state of one open file, owned by LineReader and written through by TextWriter.
+// The state of one open file: held by OpenFileTable, read through by LineReader and
+// written through by TextWriter.
 struct OpenFile {
     std::int16_t fileNumber = 0;
     FileMode mode = FileMode::Input;

@@ -1,10 +1,11 @@
-#include "text/name_resolver.h"
+#include "files/name_resolver.h"
 
 #include <array>
 #include <string_view>
 #include <utility>
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
+#include "platform/dos_name.h"
 
 namespace fchron {
 
@@ -12,19 +13,6 @@ namespace {
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
-}
-
-// Only the letters a-z fold: bytes 0x80-0xFF belong to no known code page.
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool isForbidden(char c) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-        return true;
-    }
-    constexpr std::string_view forbidden = "\"+,:;<=>[]|";
-    return forbidden.find(c) != std::string_view::npos;
 }
 
 bool isWildcard(char c) {
@@ -65,15 +53,11 @@ class ResolvedName {
 
   private:
     struct Component {
-        int baseLength = 0;
-        int extensionLength = 0;
-        bool hasDot = false;  // written or inserted
+        DosComponent form;
         int leadingDots = 0;  // 1 for ".", 2 for ".." so far
         bool hasWildcard = false;
     };
 
-    static constexpr int maxBaseLength = 8;
-    static constexpr int maxExtensionLength = 3;
     static constexpr std::size_t driveLength = 2;  // "C:"
 
     void append(char c) {
@@ -90,45 +74,31 @@ class ResolvedName {
     }
 
     void addCharacter(char c) {
-        if (isForbidden(c)) {
+        if (isForbiddenInDosName(c)) {
             badFileName();
         }
-        if (c == '.') {
-            addDot();
+        if (c == '.' && component_.form.empty()) {
+            addLeadingDot();
             return;
         }
         if (component_.leadingDots > 0) {
             badFileName();  // a dot-led name such as .abc
         }
         component_.hasWildcard = component_.hasWildcard || isWildcard(c);
-        if (!component_.hasDot) {
-            if (component_.baseLength < maxBaseLength) {
-                ++component_.baseLength;
-                append(upperAscii(c));
-                return;
-            }
-            // The ninth character of a name without a dot begins its extension.
-            component_.hasDot = true;
-            append('.');
+        const DosComponent::Step step = component_.form.add(c);
+        if (step.secondDot) {
+            badFileName();
         }
-        if (component_.extensionLength < maxExtensionLength) {
-            ++component_.extensionLength;
-            append(upperAscii(c));
+        for (int i = 0; i < step.count; ++i) {
+            append(step.bytes[i]);
         }
     }
 
-    void addDot() {
-        const bool nothingElseYet = component_.baseLength == 0 && !component_.hasDot;
-        if (nothingElseYet) {
-            if (component_.leadingDots == 2) {
-                badFileName();  // "..."
-            }
-            ++component_.leadingDots;
-        } else if (component_.hasDot) {
-            badFileName();  // a second dot, also after an inserted one
-        } else {
-            component_.hasDot = true;
+    void addLeadingDot() {
+        if (component_.leadingDots == 2) {
+            badFileName();  // "..."
         }
+        ++component_.leadingDots;
         append('.');
     }
 

@@ -1,4 +1,4 @@
-#include "text/line_reader.h"
+#include "files/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_file_system.h"
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
+#include "platform/testing/fake_file_system.h"
 
 namespace fchron {
 namespace {

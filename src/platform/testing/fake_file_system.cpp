@@ -1,8 +1,10 @@
-#include "platform/fake_file_system.h"
+#include "platform/testing/fake_file_system.h"
 
 #include <algorithm>
 #include <numeric>
 #include <utility>
+
+#include "platform/dos_name.h"
 
 namespace fchron {
 
@@ -10,10 +12,6 @@ namespace {
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
-}
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace

@@ -1,20 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string_view>
 
+#include "files/open_file.h"
+#include "files/open_file_table.h"
 #include "platform/file_system.h"
 #include "text/byte_string.h"
-#include "text/open_file.h"
 
 namespace fchron {
-
-// Receives what is written to the "SCRN:" device: the screen, as printed text. The
-// text of each write comes as one piece; a line end comes as a piece of its own, "\r\n".
-using ScreenWriter = std::function<void(std::string_view bytes)>;
 
 // The program's files: opening under a file number (1-255), reading line by line,
 // the end test and closing. Writing is TextWriter's. Every failure raises a
@@ -22,9 +16,6 @@ using ScreenWriter = std::function<void(std::string_view bytes)>;
 class LineReader {
   public:
     LineReader(FileSystem& files, ScreenWriter screen);
-    // Releases the handles still open without writing what they hold back; the run
-    // itself always ends with closeAll.
-    ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -41,34 +32,18 @@ class LineReader {
     // closing fails is still closed and its number freed before the failure is raised.
     void closeAll();
 
-    // The open file under a number, or nullptr; TextWriter writes through it.
-    OpenFile* openFile(std::int16_t fileNumber);
-    FileSystem& fileSystem() { return files_; }
-    const ScreenWriter& screen() const { return screen_; }
-
-    // Closes the handle and frees the number at once, writing nothing and ignoring
-    // what the host reports: for a file whose writing has failed for good.
-    void discard(std::int16_t fileNumber);
+    // The open file under a number, or nullptr.
+    OpenFile* openFile(std::int16_t fileNumber) { return table_.find(fileNumber); }
+    // The table the files are open in; TextWriter writes through it.
+    OpenFileTable& table() { return table_; }
 
   private:
-    static constexpr int maxFileNumber = 255;
-
-    void open(const ByteString& name, std::int16_t fileNumber, FileMode mode);
-    bool resolvedNameInUse(const ByteString& resolvedName) const;
-    void openNamedDevice(OpenFile& file);
-    void openFileByName(OpenFile& file);
-    FileHandle openExistingForInput(const ByteString& resolvedName);
-    FileHandle openOrCreateForOutput(const ByteString& resolvedName);
-    void switchToRawMode(OpenFile& file);
     OpenFile& inputFile(std::int16_t fileNumber);
     // A line that needs more than a look at the block held: kept apart, so that the
     // common line costs no more than that look.
     [[gnu::noinline]] std::string_view readLineByRule(OpenFile& file);
-    void closeFile(OpenFile& file);
 
-    FileSystem& files_;
-    ScreenWriter screen_;
-    std::array<std::unique_ptr<OpenFile>, maxFileNumber + 1> open_;
+    OpenFileTable table_;
     ByteString line_;  // a line that is not cut out of the block in one piece
 };
 

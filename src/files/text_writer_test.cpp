@@ -1,12 +1,12 @@
-#include "text/text_writer.h"
+#include "files/text_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/fake_file_system.h"
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
+#include "platform/testing/fake_file_system.h"
 
 namespace fchron {
 namespace {

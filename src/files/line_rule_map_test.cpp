@@ -1,4 +1,4 @@
-#include "text/line_rule_map.h"
+#include "files/line_rule_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "text/name_resolver.h"
+#include "files/name_resolver.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/fake_file_system.h"
-#include "run/run_failure.h"
-#include "text/line_reader.h"
+#include "failure/run_failure.h"
+#include "files/line_reader.h"
+#include "platform/testing/fake_file_system.h"
 
 namespace fchron {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 
 #include <string_view>
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "files/open_file.h"
 #include "platform/file_system.h"
 #include "text/byte_string.h"
-#include "text/open_file.h"
 
 namespace fchron {
 

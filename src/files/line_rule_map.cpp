@@ -1,9 +1,9 @@
-#include "text/line_rule_map.h"
+#include "files/line_rule_map.h"
 
 #include <algorithm>
 #include <bit>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +20,7 @@ bool isLineRuleByte(char b, bool ctrlZIsData) {
     return b == carriageReturn || b == lineFeed || b == zeroByte || (b == ctrlZ && !ctrlZIsData);
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 constexpr std::size_t chunkSize = 16;
 
 // Bit i is set when chunk[i] is a rule byte. Where Ctrl-Z is data, its place is taken
@@ -41,7 +41,7 @@ std::uint64_t ruleBitsOfChunk(const char* chunk, bool ctrlZIsData) {
 void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
     size_ = std::min(block.size(), largestBlock);
     std::size_t at = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
     // A word at a time, from four chunks of sixteen bytes.
     for (; at + bitsPerWord <= size_; at += bitsPerWord) {
         const char* const word = block.data() + at;

@@ -1,10 +1,10 @@
-#include "text/text_writer.h"
+#include "files/text_writer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "run/critical_error.h"
-#include "run/run_failure.h"
+#include "failure/host_failure.h"
+#include "failure/run_failure.h"
 
 namespace fchron {
 
@@ -22,7 +22,7 @@ std::string_view lineEndOf(NamedDevice device) {
 }  // namespace
 
 OpenFile& TextWriter::outputFile(std::int16_t fileNumber) {
-    OpenFile* file = files_.openFile(fileNumber);
+    OpenFile* file = files_.find(fileNumber);
     if (!file) {
         raiseOrdinary(failure::BadFileNameOrNumber);
     }
@@ -115,14 +115,7 @@ void TextWriter::raiseRefusedWrite(OpenFile& file, HostError error) {
     if (error == HostError::DiskFull && !file.isDevice) {
         raiseShortWrite(file);
     }
-    if (isCriticalError(error)) {
-        convertCriticalError(error, file.isDevice);
-    }
-    if (file.isDevice) {
-        raiseOrdinary(failure::DeviceIoError);
-    }
-    raiseOrdinary(error == HostError::SharingConflict ? failure::PermissionDenied
-                                                      : failure::PathFileAccessError);
+    raiseTransferFailure(error, file.isDevice);
 }
 
 void TextWriter::raiseShortWrite(OpenFile& file) {
@@ -156,10 +149,7 @@ void TextWriter::sendToNamedDevice(OpenFile& file, std::string_view text, bool e
     const TransferResult written =
         files_.fileSystem().write(file.handle, bytes.data(), bytes.size());
     if (written.error != HostError::None) {
-        if (isCriticalError(written.error)) {
-            convertCriticalError(written.error, true);
-        }
-        raiseOrdinary(failure::DeviceIoError);
+        raiseTransferFailure(written.error, true);
     }
     if (written.count < bytes.size()) {
         raiseShortWrite(file);

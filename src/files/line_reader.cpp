@@ -1,0 +1,259 @@
+#include "files/line_reader.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "failure/host_failure.h"
+#include "failure/run_failure.h"
+
+namespace fchron {
+
+namespace {
+
+constexpr char carriageReturn = '\r';
+constexpr char lineFeed = '\n';
+constexpr char ctrlZ = '\x1a';
+constexpr int noByte = -1;
+
+// The common line: plain bytes, then CR LF, all in the block held. It is taken in one
+// piece, as a view of the block, without asking the host for anything; anything else
+// (a line end at the block's edge, an LF or zero byte in the line, Ctrl-Z, a used-up
+// block) is left to the whole rule, with nothing taken yet.
+[[gnu::always_inline]] inline bool takeLineWithinBlock(OpenFile& file, std::string_view& line) {
+    if (!file.dataLeft || file.position >= file.fillCount) {
+        return false;
+    }
+    // Ctrl-Z at the position is a rule byte itself, and a device's block is one byte,
+    // so neither comes this way.
+    const std::size_t lineEnd = file.lineRules.next(file.position);
+    if (lineEnd + 1 >= file.fillCount || file.buffer[lineEnd] != carriageReturn ||
+        file.buffer[lineEnd + 1] != lineFeed) {
+        return false;
+    }
+    line = {file.buffer.data() + file.position, lineEnd - file.position};
+    file.position = lineEnd + 2;
+    return true;
+}
+
+// The input side of an open file: blocks are read on demand, one request each, and
+// bytes are taken from the block held in the buffer.
+class BlockInput {
+  public:
+    BlockInput(FileSystem& files, OpenFile& file) : files_(files), file_(file) {}
+
+    // Whether a byte can be taken; meeting the end of the data (the physical end, or
+    // Ctrl-Z in a disk file) clears dataLeft for good.
+    bool nextByteAvailable() {
+        if (!fillBuffer()) {
+            return false;
+        }
+        if (!file_.isDevice && file_.buffer[file_.position] == ctrlZ) {
+            file_.dataLeft = false;
+            return false;
+        }
+        return true;
+    }
+
+    int takeByte() {
+        if (!nextByteAvailable()) {
+            return noByte;
+        }
+        return static_cast<unsigned char>(file_.buffer[file_.position++]);
+    }
+
+    void putBack() { --file_.position; }
+
+    // The bytes from the position up to the next byte that needs a line rule (CR,
+    // LF, 0x00, and in a disk file Ctrl-Z), or to the end of the block.
+    std::string_view plainRun() const {
+        const std::size_t end = file_.lineRules.next(file_.position);
+        return {file_.buffer.data() + file_.position, end - file_.position};
+    }
+
+    // Reads the next block when the held one is used up; false at the end of the data.
+    bool fillBuffer() {
+        if (!file_.dataLeft) {
+            return false;
+        }
+        if (file_.position < file_.fillCount) {
+            return true;
+        }
+        const TransferResult read =
+            files_.read(file_.handle, file_.buffer.data(), file_.blockSize());
+        if (read.error != HostError::None) {
+            raiseTransferFailure(read.error, file_.isDevice);
+        }
+        if (read.count == 0) {
+            file_.dataLeft = false;
+            return false;
+        }
+        file_.fillCount = std::min(read.count, file_.blockSize());
+        file_.position = 0;
+        // From a character device Ctrl-Z is data.
+        file_.lineRules.map({file_.buffer.data(), file_.fillCount}, file_.isDevice);
+        return true;
+    }
+
+  private:
+    FileSystem& files_;
+    OpenFile& file_;
+};
+
+// Cuts one line out of the input by the line rules: CR or CR LF ends it, an LF is
+// data (and keeps a CR right after it as data), a zero byte is dropped.
+class LineCutter {
+  public:
+    LineCutter(BlockInput& input, OpenFile& file, ByteString& line)
+        : input_(input), file_(file), line_(line) {}
+
+    void cut() {
+        line_.clear();
+        while (input_.fillBuffer()) {
+            appendRun(input_.plainRun());
+            if (file_.position == file_.fillCount) {
+                continue;
+            }
+            const char b = file_.buffer[file_.position++];
+            switch (b) {
+                case carriageReturn:
+                    endAtCarriageReturn();
+                    return;
+                case lineFeed:
+                    appendLineFeeds();
+                    break;
+                case ctrlZ:
+                    input_.putBack();
+                    file_.dataLeft = false;
+                    return;
+                default:
+                    break;  // a zero byte never reaches a line
+            }
+        }
+    }
+
+    // The common line, once a block is held.
+    bool cutWithinBlock(std::string_view& line) {
+        return input_.fillBuffer() && takeLineWithinBlock(file_, line);
+    }
+
+  private:
+    void appendRun(std::string_view run) {
+        if (line_.size() + run.size() > static_cast<std::size_t>(maxTextLength)) {
+            // The byte that would make the line too long has been taken.
+            file_.position += maxTextLength - line_.size() + 1;
+            raiseOrdinary(failure::IllegalFunctionCall);
+        }
+        line_.append(run);
+        file_.position += run.size();
+    }
+
+    void appendByte(char b) {
+        if (line_.size() == static_cast<std::size_t>(maxTextLength)) {
+            raiseOrdinary(failure::IllegalFunctionCall);
+        }
+        line_.push_back(b);
+    }
+
+    void endAtCarriageReturn() {
+        // A device of the device names ends its line at the CR itself, so that a
+        // keyboard line is not held up waiting for one more key.
+        if (file_.isNamedDevice()) {
+            return;
+        }
+        const int next = input_.takeByte();
+        if (next != noByte && next != lineFeed) {
+            input_.putBack();
+        }
+    }
+
+    void appendLineFeeds() {
+        appendByte(lineFeed);
+        int next = input_.takeByte();
+        while (next == lineFeed) {
+            appendByte(lineFeed);
+            next = input_.takeByte();
+        }
+        if (next == carriageReturn) {
+            appendByte(carriageReturn);
+        } else if (next != noByte) {
+            input_.putBack();
+        }
+    }
+
+    BlockInput& input_;
+    OpenFile& file_;
+    ByteString& line_;
+};
+
+}  // namespace
+
+LineReader::LineReader(FileSystem& files, ScreenWriter screen) : table_(files, std::move(screen)) {}
+
+void LineReader::openForInput(const ByteString& name, std::int16_t fileNumber) {
+    table_.open(name, fileNumber, FileMode::Input);
+}
+
+void LineReader::openForOutput(const ByteString& name, std::int16_t fileNumber) {
+    table_.open(name, fileNumber, FileMode::Output);
+}
+
+OpenFile& LineReader::inputFile(std::int16_t fileNumber) {
+    OpenFile* file = table_.find(fileNumber);
+    if (!file) {
+        raiseOrdinary(failure::BadFileNameOrNumber);
+    }
+    if (file->mode != FileMode::Input) {
+        raiseOrdinary(failure::BadFileMode);
+    }
+    return *file;
+}
+
+ByteString LineReader::readLine(std::int16_t fileNumber) {
+    const std::string_view line = readLineView(fileNumber);
+    try {
+        return ByteString(line);
+    } catch (const std::bad_alloc&) {
+        raiseOrdinary(failure::OutOfStringSpace);
+    }
+}
+
+std::string_view LineReader::readLineView(std::int16_t fileNumber) {
+    OpenFile& file = inputFile(fileNumber);
+    std::string_view line;
+    if (takeLineWithinBlock(file, line)) {
+        return line;  // most lines of a log
+    }
+    return readLineByRule(file);
+}
+
+std::string_view LineReader::readLineByRule(OpenFile& file) {
+    std::string_view line;
+    BlockInput input(table_.fileSystem(), file);
+    if (!input.nextByteAvailable()) {
+        raiseOrdinary(failure::InputPastEndOfFile);
+    }
+    try {
+        LineCutter cutter(input, file, line_);
+        if (cutter.cutWithinBlock(line)) {
+            return line;
+        }
+        cutter.cut();
+        return line_;
+    } catch (const std::bad_alloc&) {
+        raiseOrdinary(failure::OutOfStringSpace);
+    }
+}
+
+std::int16_t LineReader::atEnd(std::int16_t fileNumber) {
+    OpenFile& file = inputFile(fileNumber);
+    return BlockInput(table_.fileSystem(), file).nextByteAvailable() ? 0 : -1;
+}
+
+void LineReader::closeAll() {
+    table_.closeAll();
+}
+
+}  // namespace fchron

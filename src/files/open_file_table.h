@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "files/open_file.h"
+#include "platform/file_system.h"
+#include "text/byte_string.h"
+
+namespace fchron {
+
+// Receives what is written to the "SCRN:" device: the screen, as printed text. The
+// text of each write comes as one piece; a line end comes as a piece of its own, "\r\n".
+using ScreenWriter = std::function<void(std::string_view bytes)>;
+
+// The table of open files, numbers 1 to 255: opening a file or a device under a
+// number, and closing. Reading is LineReader's and writing TextWriter's; both work
+// on the OpenFile the table holds. Every failure raises a RunFailure with its number;
+// a failing opening leaves the number free.
+class OpenFileTable {
+  public:
+    static constexpr int maxFileNumber = 255;
+
+    OpenFileTable(FileSystem& files, ScreenWriter screen);
+    // Releases the handles still open without writing what they hold back; the run
+    // itself always ends with closeAll.
+    ~OpenFileTable();
+    OpenFileTable(const OpenFileTable&) = delete;
+    OpenFileTable& operator=(const OpenFileTable&) = delete;
+
+    void open(const ByteString& name, std::int16_t fileNumber, FileMode mode);
+    // Closes every open file, writing output still held back first. A file whose
+    // closing fails is still closed and its number freed before the failure is raised.
+    void closeAll();
+    // Closes the handle and frees the number at once, writing nothing and ignoring
+    // what the host reports: for a file whose writing has failed for good.
+    void discard(std::int16_t fileNumber);
+
+    // The open file under a number, or nullptr.
+    OpenFile* find(std::int16_t fileNumber);
+    FileSystem& fileSystem() { return files_; }
+    const ScreenWriter& screen() const { return screen_; }
+
+  private:
+    bool resolvedNameInUse(const ByteString& resolvedName) const;
+    void openNamedDevice(OpenFile& file);
+    void openFileByName(OpenFile& file);
+    FileHandle openExistingForInput(const ByteString& resolvedName);
+    FileHandle openOrCreateForOutput(const ByteString& resolvedName);
+    void switchToRawMode(OpenFile& file);
+    void closeFile(OpenFile& file);
+
+    FileSystem& files_;
+    ScreenWriter screen_;
+    std::array<std::unique_ptr<OpenFile>, maxFileNumber + 1> open_;
+};
+
+}  // namespace fchron

@@ -18,6 +18,7 @@
 #include "failure/run_failure.h"
 #include "files/line_reader.h"
 #include "fuzz_check.h"
+#include "generated/version.h"
 #include "platform/standard_output.h"
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_file_system.h"
@@ -53,7 +54,8 @@ class EntryParser {
     EntryParser(std::string_view bulletin, int uploadCount)
         : bulletin_(bulletin),
           expectedEntries_(std::min(uploadCount, UploadWindow::slotCount)),
-          tail_(frameLine() + "    @X08Filechronicle! v1.1 - " + bulletinCredit + "\r\n\r\n") {}
+          tail_(frameLine() + "    @X08Filechronicle! v" FCHRON_VERSION " - " + bulletinCredit +
+                "\r\n\r\n") {}
 
     // Twelve entry lines from `at`, then the frame, the signature and the empty line.
     bool parse(std::size_t at) { return entries(at, 0); }

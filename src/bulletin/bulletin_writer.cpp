@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/text_writer.h"
+#include "generated/version.h"
 
 namespace fchron {
 
@@ -15,7 +16,7 @@ ByteString frameLine() {
 }
 
 ByteString signatureLine() {
-    return ByteString("    @X08Filechronicle! v1.1 - ") + bulletinCredit;
+    return ByteString("    @X08Filechronicle! v" FCHRON_VERSION " - ") + bulletinCredit;
 }
 
 }  // namespace

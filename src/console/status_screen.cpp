@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "generated/version.h"
+
 namespace fchron {
 
 namespace {
@@ -27,7 +29,7 @@ static_assert(workingCleared.size() == 12);
 void StatusScreen::start() {
     console_.clear();
     console_.setForeground(white);
-    console_.printLine("Filechronicle! v1.1");
+    console_.printLine("Filechronicle! v" FCHRON_VERSION);
     console_.setForeground(lightCyan);
     console_.printLine("- creates bulletin of last 12 uploads, for TriBBS");
     console_.setForeground(lightBlue);

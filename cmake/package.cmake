@@ -1,0 +1,28 @@
+# The Debian package of what `cmake --install` installs: `cpack -G DEB` (or the `package`
+# target) in a build folder writes fchron_<version>_<arch>.deb there. Its dependencies
+# come from dpkg-shlibdeps (the C++ runtime is linked in, so only the C library's).
+set(CPACK_PACKAGE_NAME fchron)
+set(CPACK_PACKAGE_VENDOR "Filechronicle developers")
+set(CPACK_PACKAGE_CONTACT "Filechronicle developers <dev@filechronicle.invalid>"
+    CACHE STRING "The package's maintainer, as Name <address>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bulletin of the twelve latest uploads for TriBBS")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Filechronicle (fchron) reads the caller log of a TriBBS bulletin-board
+system and rewrites a twenty-line bulletin of the twelve newest uploads,
+with the caller and the time of each, in TriBBS colour codes, while a
+one-screen status display shows on the terminal. It re-creates an MS-DOS
+program byte for byte and reads DOS paths from its fchron.cfg; its options
+serve cron (--quiet), finding what is wrong (--check), a BBS inside a DOS
+emulator's folder (--drive) and seeing the bulletin as callers do
+(--preview).")
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+# `package_source`: the tracked tree, without builds or the fuzzers' working corpus.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build/" "/fuzz/corpus-work/")
+include(CPack)

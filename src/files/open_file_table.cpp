@@ -192,9 +192,16 @@ void OpenFileTable::closeFile(OpenFile& file) {
     }
     const FileHandle handle = file.handle;
     const bool onDevice = file.isDevice;
+    const bool output = file.mode == FileMode::Output;
     open_[fileNumber].reset();
-    if (handle >= 0) {
-        raiseIfCritical(files_.close(handle), onDevice);
+    if (handle < 0) {
+        return;
+    }
+    const HostError error = files_.close(handle);
+    if (output) {
+        raiseIfWriteFailedAtClose(error, onDevice);
+    } else {
+        raiseIfCritical(error, onDevice);
     }
 }
 

@@ -148,6 +148,39 @@ TEST_F(TextWriterTest, FailedBlockWritesByTable) {
     }
 }
 
+// Network file systems and quotas report a failed write only when the file is closed.
+TEST_F(TextWriterTest, WriteFailureReportedAtCloseIsTheFailureOfTheWrite) {
+    struct LateCase {
+        HostError error;
+        int expected;
+    };
+    const LateCase cases[] = {
+        {HostError::DiskFull, failure::DiskFull},
+        {HostError::SharingConflict, failure::PermissionDenied},
+        {HostError::Other, failure::PathFileAccessError},
+        {HostError::DeviceFailure, failure::DeviceIoError},
+        {HostError::NotReady, failure::DiskNotReady},
+    };
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.error));
+        FakeFileSystem caseFs;
+        LineReader caseFiles(caseFs, nullptr);
+        caseFiles.openForOutput(bulletinName, 1);
+        TextWriter(caseFiles).writeLine(1, "line");
+        caseFs.failNext(Op::Close, c.error, bulletinName);
+        EXPECT_EQ(failureNumberOf([&] { caseFiles.closeAll(); }), c.expected);
+        EXPECT_EQ(caseFiles.openFile(1), nullptr);
+        EXPECT_EQ(caseFs.openHandleCount(), 0u);
+        caseFiles.closeAll();
+    }
+    // A file read from has nothing to lose: only a failing device counts there.
+    fs.addFile("C:\\DATA\\FCHRON.CFG", "x\r\n");
+    files.openForInput("fchron.cfg", 1);
+    fs.failNext(Op::Close, HostError::DiskFull);
+    files.closeAll();
+    EXPECT_EQ(files.openFile(1), nullptr);
+}
+
 TEST_F(TextWriterTest, FailureAtClosingStillClosesTheFile) {
     openBulletin();
     writer.writeLine(1, "line");

@@ -60,7 +60,8 @@ HostError errorOf(int error, Request request, bool characterDevice) {
             if (request == Request::Create && error != EFBIG) {
                 return HostError::DirectoryFull;
             }
-            if (request == Request::Write && error != EMLINK) {
+            // A file system may report a full disk or quota only when the file is closed.
+            if ((request == Request::Write || request == Request::Close) && error != EMLINK) {
                 return HostError::DiskFull;
             }
             break;

@@ -145,6 +145,14 @@ TEST_F(RunDriverTest, WriteProtectedBulletinIsAFatalError) {
     EXPECT_EQ(files.contents(bulletinName), "old bulletin");
 }
 
+TEST_F(RunDriverTest, FullDiskReportedOnlyAtClosingIsAFatalError) {
+    files.addFile(bulletinName, "old bulletin");
+    files.failNext(FakeFileSystem::Op::Close, HostError::DiskFull, bulletinName);
+    run();
+    expectTrapMessage(7, "Fatal Error");
+    EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
 // A malformed caller log is trapped while the log is still open; closing it in the
 // ending then meets a device failure, which no trap may take.
 class FailureWhileClosing : public RunDriverTest {

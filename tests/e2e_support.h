@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -36,6 +37,9 @@ struct RunOptions {
     bool failClosingCallerLog = false;
     // Standard output is a pipe whose reader has gone away.
     bool closedPipe = false;
+    // The child takes one byte from this descriptor (a pipe's reading end) before it
+    // starts fchron: runs started together start at the same moment.
+    int startGate = -1;
 };
 
 struct RunResult {
@@ -46,6 +50,18 @@ struct RunResult {
 
 // Runs the built fchron in `folder` with no arguments.
 RunResult runFchron(const std::string& folder, const RunOptions& options = {});
+
+// The same in two steps, so that several runs can go at the same time.
+struct StartedRun {
+    pid_t child = -1;
+    int standardOutput = -1;  // the pipe's reading end, or -1
+    std::string standardOutputFile;
+};
+StartedRun startFchron(const std::string& folder, const RunOptions& options = {});
+RunResult finishFchron(StartedRun& run);
+
+// The names in a folder, in byte order.
+std::vector<std::string> entriesOf(const std::string& folder);
 
 // A TriBBS folder with mwork/callers.log and a bulletin folder, and fchron.cfg naming them.
 struct DemoBbs {

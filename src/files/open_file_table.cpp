@@ -41,7 +41,7 @@ OpenFileTable::OpenFileTable(FileSystem& files, ScreenWriter screen)
 OpenFileTable::~OpenFileTable() {
     for (const std::unique_ptr<OpenFile>& file : open_) {
         if (file && file->handle >= 0) {
-            files_.close(file->handle);
+            files_.discard(file->handle);
         }
     }
 }
@@ -53,7 +53,8 @@ OpenFile* OpenFileTable::find(std::int16_t fileNumber) {
     return open_[fileNumber].get();
 }
 
-void OpenFileTable::open(const ByteString& name, std::int16_t fileNumber, FileMode mode) {
+void OpenFileTable::open(const ByteString& name, std::int16_t fileNumber, FileMode mode,
+                         OutputWay way) {
     if (name.empty()) {
         raiseOrdinary(failure::BadFileNameOrNumber);
     }
@@ -87,7 +88,7 @@ void OpenFileTable::open(const ByteString& name, std::int16_t fileNumber, FileMo
             file->device = device->device;
             openNamedDevice(*file);
         } else {
-            openFileByName(*file);
+            openFileByName(*file, way);
         }
         open_[fileNumber] = std::move(file);
     } catch (const std::bad_alloc&) {
@@ -120,9 +121,9 @@ void OpenFileTable::openNamedDevice(OpenFile& file) {
     }
 }
 
-void OpenFileTable::openFileByName(OpenFile& file) {
+void OpenFileTable::openFileByName(OpenFile& file, OutputWay way) {
     file.handle = file.mode == FileMode::Input ? openExistingForInput(file.resolvedName)
-                                               : openOrCreateForOutput(file.resolvedName);
+                                               : openOrCreateForOutput(file, way);
     if (files_.isCharacterDevice(file.handle)) {
         file.isDevice = true;
         file.buffer.resize(deviceBlockSize);
@@ -141,14 +142,24 @@ FileHandle OpenFileTable::openExistingForInput(const ByteString& resolvedName) {
     return opened.handle;
 }
 
-FileHandle OpenFileTable::openOrCreateForOutput(const ByteString& resolvedName) {
-    const OpenResult first = files_.openForWriting(resolvedName);
-    if (first.error == HostError::None) {
-        return first.handle;
+// The existing file is opened first, as DOS opens it, whichever the way: its refusals
+// (a missing folder, a read-only file, a folder of that name) are the same either way.
+FileHandle OpenFileTable::openOrCreateForOutput(OpenFile& file, OutputWay way) {
+    const OpenResult first = files_.openForWriting(file.resolvedName);
+    if (first.error == HostError::NotFound) {
+        return way == OutputWay::Whole ? openReplacement(file) : createForOutput(file.resolvedName);
     }
-    if (first.error != HostError::NotFound) {
+    if (first.error != HostError::None) {
         raiseOutputOpenFailure(first.error, OutputStep::FirstOpening);
     }
+    // Only a regular disk file is replaced; a device or a pipe is written as it is.
+    if (way == OutputWay::Whole && files_.isRegularFile(first.handle)) {
+        return replaceOpenedFile(file, first.handle);
+    }
+    return first.handle;
+}
+
+FileHandle OpenFileTable::createForOutput(const ByteString& resolvedName) {
     const OpenResult created = files_.create(resolvedName);
     if (created.error != HostError::None) {
         raiseOutputOpenFailure(created.error, OutputStep::Creation);
@@ -160,6 +171,32 @@ FileHandle OpenFileTable::openOrCreateForOutput(const ByteString& resolvedName) 
         raiseOutputOpenFailure(reopened.error, OutputStep::OpeningAfterCreation);
     }
     return reopened.handle;
+}
+
+// A new file comes into being only when its replacement is closed: a failure before
+// leaves no file at all.
+FileHandle OpenFileTable::openReplacement(OpenFile& file) {
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName);
+    if (replacement.error != HostError::None) {
+        raiseOutputOpenFailure(replacement.error, OutputStep::Creation);
+    }
+    file.replacing = true;
+    return replacement.handle;
+}
+
+// Where the folder takes no new file, the file itself is still writable: it is written
+// in place, the way DOS writes it.
+FileHandle OpenFileTable::replaceOpenedFile(OpenFile& file, FileHandle opened) {
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName);
+    if (replacement.error == HostError::AccessDenied) {
+        return opened;
+    }
+    files_.discard(opened);  // nothing was written through it
+    if (replacement.error != HostError::None) {
+        raiseOutputOpenFailure(replacement.error, OutputStep::Creation);
+    }
+    file.replacing = true;
+    return replacement.handle;
 }
 
 void OpenFileTable::switchToRawMode(OpenFile& file) {
@@ -211,9 +248,17 @@ void OpenFileTable::discard(std::int16_t fileNumber) {
         return;
     }
     if (file->handle >= 0) {
-        files_.close(file->handle);
+        files_.discard(file->handle);
     }
     open_[fileNumber].reset();
+}
+
+void OpenFileTable::discardReplacements() {
+    for (const std::unique_ptr<OpenFile>& file : open_) {
+        if (file && file->replacing) {
+            discard(file->fileNumber);
+        }
+    }
 }
 
 }  // namespace fchron

@@ -31,13 +31,18 @@ class OpenFileTable {
     OpenFileTable(const OpenFileTable&) = delete;
     OpenFileTable& operator=(const OpenFileTable&) = delete;
 
-    void open(const ByteString& name, std::int16_t fileNumber, FileMode mode);
+    void open(const ByteString& name, std::int16_t fileNumber, FileMode mode,
+              OutputWay way = OutputWay::InPlace);
     // Closes every open file, writing output still held back first. A file whose
     // closing fails is still closed and its number freed before the failure is raised.
     void closeAll();
     // Closes the handle and frees the number at once, writing nothing and ignoring
-    // what the host reports: for a file whose writing has failed for good.
+    // what the host reports: for a file whose writing has failed for good. A
+    // replacement is dropped, and the file it was to replace stays as it was.
     void discard(std::int16_t fileNumber);
+    // Discards every file open by replacement: a run that did not finish its writing
+    // leaves the old file, never part of the new one.
+    void discardReplacements();
 
     // The open file under a number, or nullptr.
     OpenFile* find(std::int16_t fileNumber);
@@ -47,9 +52,12 @@ class OpenFileTable {
   private:
     bool resolvedNameInUse(const ByteString& resolvedName) const;
     void openNamedDevice(OpenFile& file);
-    void openFileByName(OpenFile& file);
+    void openFileByName(OpenFile& file, OutputWay way);
     FileHandle openExistingForInput(const ByteString& resolvedName);
-    FileHandle openOrCreateForOutput(const ByteString& resolvedName);
+    FileHandle openOrCreateForOutput(OpenFile& file, OutputWay way);
+    FileHandle createForOutput(const ByteString& resolvedName);
+    FileHandle openReplacement(OpenFile& file);
+    FileHandle replaceOpenedFile(OpenFile& file, FileHandle opened);
     void switchToRawMode(OpenFile& file);
     void closeFile(OpenFile& file);
 

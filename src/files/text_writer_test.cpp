@@ -191,6 +191,126 @@ TEST_F(TextWriterTest, FailureAtClosingStillClosesTheFile) {
     files.closeAll();
 }
 
+// Opened OutputWay::Whole, a disk file is written by the same DOS rules (blocks of 512,
+// the cut, the failures), but into a replacement: the file shows its old content until
+// the closing and only the new bytes after it, never anything between.
+class WholeOutputTest : public TextWriterTest {
+  protected:
+    void openWhole() { files.openForOutput("upload.bbs", 1, OutputWay::Whole); }
+    const std::string old = std::string(2000, 'o');
+};
+
+TEST_F(WholeOutputTest, OldContentStaysUntilTheClosingReplacesIt) {
+    fs.addFile(bulletinName, old);
+    openWhole();
+    writer.writeText(1, std::string(1100, 'n'));
+    EXPECT_EQ(fs.writeSizes(), (Sizes{0, 512, 512}));
+    EXPECT_EQ(bulletin(), old);
+    files.closeAll();
+    EXPECT_EQ(fs.writeSizes(), (Sizes{0, 512, 512, 76}));
+    EXPECT_EQ(bulletin(), std::string(1100, 'n'));
+    EXPECT_EQ(fs.replacementCount(), 0u);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+TEST_F(WholeOutputTest, NewFileAppearsOnlyAtTheClosing) {
+    openWhole();
+    writer.writeLine(1, "line");
+    EXPECT_FALSE(fs.exists(bulletinName));
+    EXPECT_EQ(fs.requestCount(Op::Create), 0u);
+    files.closeAll();
+    EXPECT_EQ(bulletin(), "line\r\n");
+}
+
+TEST_F(WholeOutputTest, EveryFailureLeavesTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        bool exists;
+        Op op;
+        HostError error;  // HostError::None with Op::Write: the disk fills
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"disk fills", true, Op::Write, HostError::None, failure::DiskFull},
+        {"disk fills, new file", false, Op::Write, HostError::None, failure::DiskFull},
+        {"write refused", true, Op::Write, HostError::AccessDenied, failure::PathFileAccessError},
+        {"device fails", true, Op::Write, HostError::DeviceFailure, failure::DeviceIoError},
+        {"full at closing", true, Op::Close, HostError::DiskFull, failure::DiskFull},
+        {"full at closing, new file", false, Op::Close, HostError::DiskFull, failure::DiskFull},
+        {"no room in the folder", true, Op::OpenForReplacement, HostError::DirectoryFull,
+         failure::TooManyFiles},
+        {"no handle", false, Op::OpenForReplacement, HostError::NoFreeHandle,
+         failure::TooManyFiles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem caseFs;
+        if (c.exists) {
+            caseFs.addFile(bulletinName, old);
+        }
+        LineReader caseFiles(caseFs, nullptr);
+        TextWriter caseWriter(caseFiles);
+        const auto writeAndClose = [&] {
+            caseFiles.openForOutput(bulletinName, 1, OutputWay::Whole);
+            caseWriter.writeText(1, std::string(1100, 'n'));
+            caseFiles.closeAll();
+        };
+        if (c.op == Op::Write && c.error == HostError::None) {
+            caseFs.limitDisk((c.exists ? old.size() : 0) + 700);
+        } else {
+            caseFs.failNext(c.op, c.error);
+        }
+        EXPECT_EQ(failureNumberOf(writeAndClose), c.expected);
+        // A refused block leaves the file open, as DOS leaves it; the ending drops it.
+        caseFiles.table().discardReplacements();
+        EXPECT_EQ(caseFiles.openFile(1), nullptr);
+        EXPECT_EQ(caseFs.exists(bulletinName), c.exists);
+        EXPECT_EQ(caseFs.contents(bulletinName), c.exists ? old : "");
+        EXPECT_EQ(caseFs.replacementCount(), 0u);
+        EXPECT_EQ(caseFs.openHandleCount(), 0u);
+    }
+}
+
+TEST_F(WholeOutputTest, OpeningRefusalsAreThoseOfTheFileItself) {
+    fs.addFile("C:\\DATA\\READONLY.BBS", old);
+    fs.setReadOnly("C:\\DATA\\READONLY.BBS");
+    fs.addDirectory("C:\\DATA\\SUB");
+    EXPECT_EQ(failureNumberOf([&] { files.openForOutput("readonly.bbs", 1, OutputWay::Whole); }),
+              failure::PathFileAccessError);
+    EXPECT_EQ(failureNumberOf([&] { files.openForOutput("sub", 1, OutputWay::Whole); }),
+              failure::PathFileAccessError);
+    EXPECT_EQ(
+        failureNumberOf([&] { files.openForOutput("C:\\NODIR\\X.BBS", 1, OutputWay::Whole); }),
+        failure::PathNotFound);
+    EXPECT_EQ(fs.requestCount(Op::OpenForReplacement), 0u);
+    EXPECT_EQ(fs.contents("C:\\DATA\\READONLY.BBS"), old);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+// Where the folder takes no new file but the file is writable, it is written in place.
+TEST_F(WholeOutputTest, FolderTakingNoNewFileIsWrittenInPlace) {
+    fs.addFile(bulletinName, old);
+    fs.refuseNewFiles("C:\\DATA");
+    openWhole();
+    writer.writeText(1, std::string(600, 'n'));
+    EXPECT_EQ(bulletin(), std::string(512, 'n'));  // the old content went with the first block
+    files.closeAll();
+    EXPECT_EQ(bulletin(), std::string(600, 'n'));
+    // A new file cannot come into being there at all.
+    EXPECT_EQ(failureNumberOf([&] { files.openForOutput("new.bbs", 1, OutputWay::Whole); }),
+              failure::PathFileAccessError);
+    EXPECT_FALSE(fs.exists("C:\\DATA\\NEW.BBS"));
+}
+
+TEST_F(WholeOutputTest, DevicesAreWrittenDirectly) {
+    fs.addCharacterDevice("C:\\DEV\\NULL");
+    files.openForOutput("C:\\DEV\\NULL", 1, OutputWay::Whole);
+    writer.writeLine(1, "ab");
+    EXPECT_EQ(fs.contents("C:\\DEV\\NULL"), "ab\r\n");
+    files.closeAll();
+    EXPECT_EQ(fs.requestCount(Op::OpenForReplacement), 0u);
+}
+
 class CharacterDeviceWriterTest : public TextWriterTest {
   protected:
     void SetUp() override {

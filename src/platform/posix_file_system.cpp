@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos_name.h"
+#include "platform/posix_replacement.h"
 
 namespace fchron {
 
@@ -210,11 +211,20 @@ struct PosixFileSystem::SavedTerminals {
     std::map<FileHandle, termios> byHandle;
 };
 
-PosixFileSystem::PosixFileSystem() : savedTerminals_(std::make_unique<SavedTerminals>()) {}
+struct PosixFileSystem::Replacements {
+    std::map<FileHandle, PosixReplacement> byHandle;
+};
+
+PosixFileSystem::PosixFileSystem()
+    : savedTerminals_(std::make_unique<SavedTerminals>()),
+      replacements_(std::make_unique<Replacements>()) {}
 
 PosixFileSystem::~PosixFileSystem() {
     for (const auto& [handle, saved] : savedTerminals_->byHandle) {
         ::tcsetattr(handle, TCSANOW, &saved);
+    }
+    for (const auto& [handle, replacement] : replacements_->byHandle) {
+        abandonReplacement(replacement);
     }
 }
 
@@ -261,6 +271,25 @@ OpenResult PosixFileSystem::create(const std::string& resolvedName) {
         return {host.error};
     }
     return openPath(host.path, O_WRONLY | O_CREAT | O_TRUNC, Request::Create);
+}
+
+OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName) {
+    const HostPath host = hostPathOf(resolvedName);
+    if (host.error != HostError::None && host.error != HostError::NotFound) {
+        return {host.error};
+    }
+    PosixReplacement replacement;
+    if (const int error = beginReplacement(host.path, replacement); error != 0) {
+        return {errorOf(error, Request::Create, false)};
+    }
+    const FileHandle handle = replacement.descriptor;
+    try {
+        replacements_->byHandle.emplace(handle, std::move(replacement));
+    } catch (...) {
+        abandonReplacement(replacement);
+        throw;
+    }
+    return {HostError::None, handle};
 }
 
 OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direction) {
@@ -325,12 +354,34 @@ HostError PosixFileSystem::cutAtPosition(FileHandle handle) {
 }
 
 HostError PosixFileSystem::close(FileHandle handle) {
+    if (const auto found = replacements_->byHandle.find(handle);
+        found != replacements_->byHandle.end()) {
+        const PosixReplacement replacement = std::move(found->second);
+        replacements_->byHandle.erase(found);
+        const int error = commitReplacement(replacement);
+        return error == 0 ? HostError::None : errorOf(error, Request::Close, false);
+    }
     restoreTerminal(handle);
     // The descriptor is gone after close() whatever it reports, EINTR included.
     if (::close(handle) != 0 && errno != EINTR) {
         return errorOf(errno, Request::Close, false);
     }
     return HostError::None;
+}
+
+void PosixFileSystem::discard(FileHandle handle) {
+    if (const auto found = replacements_->byHandle.find(handle);
+        found != replacements_->byHandle.end()) {
+        abandonReplacement(found->second);
+        replacements_->byHandle.erase(found);
+        return;
+    }
+    close(handle);
+}
+
+bool PosixFileSystem::isRegularFile(FileHandle handle) {
+    struct stat status {};
+    return ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool PosixFileSystem::isCharacterDevice(FileHandle handle) {

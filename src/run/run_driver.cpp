@@ -108,6 +108,8 @@ void RunDriver::endRun() {
 
 void RunDriver::ending(bool failureRecorded) {
     trap_.setBusy();
+    // The bulletin is still open only when its writing failed: the old one stays.
+    files_.table().discardReplacements();
     // Each failing round closes and frees its file, so a few rounds always suffice.
     for (int round = 0; round <= 255; ++round) {
         try {

@@ -153,6 +153,19 @@ TEST_F(RunDriverTest, FullDiskReportedOnlyAtClosingIsAFatalError) {
     EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
+// A refused block leaves the bulletin open, as DOS leaves it; the ending then drops
+// what was written, and callers still find the old bulletin.
+TEST_F(RunDriverTest, RefusedWriteLeavesTheOldBulletin) {
+    files.addFile(logName, logOf(12));  // a bulletin of more than one block
+    files.addFile(bulletinName, "old bulletin");
+    files.failNext(FakeFileSystem::Op::Write, HostError::AccessDenied, bulletinName);
+    run();
+    expectTrapMessage(7, "Fatal Error");
+    EXPECT_EQ(files.contents(bulletinName), "old bulletin");
+    EXPECT_EQ(files.replacementCount(), 0u);
+    EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
 // A malformed caller log is trapped while the log is still open; closing it in the
 // ending then meets a device failure, which no trap may take.
 class FailureWhileClosing : public RunDriverTest {

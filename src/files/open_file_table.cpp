@@ -83,6 +83,7 @@ void OpenFileTable::open(const ByteString& name, std::int16_t fileNumber, FileMo
         file->resolvedName = std::move(resolvedName);
         file->buffer.assign(diskBlockSize, 0);
         file->dataLeft = mode == FileMode::Input;
+        filesRead_.reserve(filesRead_.size() + 1);
         // Nothing below allocates, so a handle once open is never lost to a failure here.
         if (device) {
             file->device = device->device;
@@ -128,9 +129,13 @@ void OpenFileTable::openFileByName(OpenFile& file, OutputWay way) {
         file.isDevice = true;
         file.buffer.resize(deviceBlockSize);
         switchToRawMode(file);
-    } else {
+        return;
+    }
+    if (file.mode == FileMode::Output) {
         // The old content goes when the first block is written or at closing.
-        file.cutPending = file.mode == FileMode::Output;
+        file.cutPending = true;
+    } else if (const std::optional<FileIdentity> identity = files_.identityOf(file.handle)) {
+        filesRead_.push_back(*identity);  // room was made before the opening
     }
 }
 
@@ -152,6 +157,7 @@ FileHandle OpenFileTable::openOrCreateForOutput(OpenFile& file, OutputWay way) {
     if (first.error != HostError::None) {
         raiseOutputOpenFailure(first.error, OutputStep::FirstOpening);
     }
+    refuseFileTheRunReads(first.handle);
     // Only a regular disk file is replaced; a device or a pipe is written as it is.
     if (way == OutputWay::Whole && files_.isRegularFile(first.handle)) {
         return replaceOpenedFile(file, first.handle);
@@ -171,6 +177,18 @@ FileHandle OpenFileTable::createForOutput(const ByteString& resolvedName) {
         raiseOutputOpenFailure(reopened.error, OutputStep::OpeningAfterCreation);
     }
     return reopened.handle;
+}
+
+// A bulletin path that names the caller log or fchron.cfg (by another spelling, through
+// a hard or a symbolic link) is never what a sysop means: writing it would destroy the
+// log for good.
+void OpenFileTable::refuseFileTheRunReads(FileHandle opened) {
+    const std::optional<FileIdentity> identity = files_.identityOf(opened);
+    if (identity &&
+        std::find(filesRead_.begin(), filesRead_.end(), *identity) != filesRead_.end()) {
+        files_.discard(opened);
+        raiseOrdinary(failure::PathFileAccessError);
+    }
 }
 
 // A new file comes into being only when its replacement is closed: a failure before

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "files/open_file.h"
 #include "platform/file_system.h"
@@ -58,12 +59,16 @@ class OpenFileTable {
     FileHandle createForOutput(const ByteString& resolvedName);
     FileHandle openReplacement(OpenFile& file);
     FileHandle replaceOpenedFile(OpenFile& file, FileHandle opened);
+    void refuseFileTheRunReads(FileHandle opened);
     void switchToRawMode(OpenFile& file);
     void closeFile(OpenFile& file);
 
     FileSystem& files_;
     ScreenWriter screen_;
     std::array<std::unique_ptr<OpenFile>, maxFileNumber + 1> open_;
+    // Every disk file opened for input in this run (fchron.cfg, the caller log): none
+    // of them is ever opened for output, by whatever name.
+    std::vector<FileIdentity> filesRead_;
 };
 
 }  // namespace fchron

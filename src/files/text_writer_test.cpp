@@ -302,6 +302,25 @@ TEST_F(WholeOutputTest, FolderTakingNoNewFileIsWrittenInPlace) {
     EXPECT_FALSE(fs.exists("C:\\DATA\\NEW.BBS"));
 }
 
+// Writing a file the run has read would destroy it: fchron.cfg or the caller log
+// named as the bulletin is refused, whichever way it is written.
+TEST_F(WholeOutputTest, FileTheRunHasReadIsNeverOpenedForOutput) {
+    fs.addFile("C:\\DATA\\FCHRON.CFG", "config\r\n");
+    files.openForInput("fchron.cfg", 1);
+    files.closeAll();
+    for (const OutputWay way : {OutputWay::Whole, OutputWay::InPlace}) {
+        EXPECT_EQ(failureNumberOf([&] { files.openForOutput("C:\\DATA\\FCHRON.CFG", 1, way); }),
+                  failure::PathFileAccessError);
+        EXPECT_EQ(files.openFile(1), nullptr);
+    }
+    EXPECT_EQ(fs.contents("C:\\DATA\\FCHRON.CFG"), "config\r\n");
+    EXPECT_EQ(fs.requestCount(Op::OpenForReplacement), 0u);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+    files.openForOutput("upload.bbs", 1, OutputWay::Whole);  // any other file still opens
+    files.closeAll();
+    EXPECT_TRUE(fs.exists(bulletinName));
+}
+
 TEST_F(WholeOutputTest, DevicesAreWrittenDirectly) {
     fs.addCharacterDevice("C:\\DEV\\NULL");
     files.openForOutput("C:\\DEV\\NULL", 1, OutputWay::Whole);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,14 @@ enum class HostDevice {
 
 enum class DeviceDirection { Input, Output };
 
+// Which host file a handle stands for: the same through every name of one file (another
+// spelling, a hard link, a symbolic link).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // The host's file services as the DOS side of the program sees them. Names are
 // resolved DOS names ("C:\TRIBBS\MWORK\CALLERS.LOG"); how they map onto host paths
 // is the implementation's business. Requests never raise: they report a HostError.
@@ -48,7 +57,8 @@ class FileSystem {
 
     // Opens an existing file read-only, with no sharing restriction.
     virtual OpenResult openForReading(const std::string& resolvedName) = 0;
-    // Opens an existing file write-only without shortening it.
+    // Opens an existing file write-only without shortening it. Neither this nor create
+    // ever opens a block device: a disk's own blocks are no file to write (AccessDenied).
     virtual OpenResult openForWriting(const std::string& resolvedName) = 0;
     // Creates a file of length 0 with ordinary attributes; the handle is write-only.
     virtual OpenResult create(const std::string& resolvedName) = 0;
@@ -76,6 +86,7 @@ class FileSystem {
     virtual bool isCharacterDevice(FileHandle handle) = 0;
     // Whether the handle is a regular disk file: not a device, a pipe or a socket.
     virtual bool isRegularFile(FileHandle handle) = 0;
+    virtual std::optional<FileIdentity> identityOf(FileHandle handle) = 0;
     // Switches a character device to raw mode: every byte passes unchanged.
     virtual HostError setRawMode(FileHandle handle) = 0;
 };

@@ -178,6 +178,27 @@ OpenResult openPath(const std::string& path, int flags, Request request) {
     return {HostError::None, fd};
 }
 
+bool isBlockDevice(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISBLK(status.st_mode);
+}
+
+// Opening for writing, never onto a disk's own blocks: looked at before the opening, so
+// that nothing happens to a disk at all, and after it, in case the name changed between.
+OpenResult openForWritingPath(const std::string& path, int flags, Request request) {
+    if (isBlockDevice(path)) {
+        return {HostError::AccessDenied};
+    }
+    const OpenResult opened = openPath(path, flags, request);
+    struct stat status {};
+    if (opened.error == HostError::None && ::fstat(opened.handle, &status) == 0 &&
+        S_ISBLK(status.st_mode)) {
+        ::close(opened.handle);
+        return {HostError::AccessDenied};
+    }
+    return opened;
+}
+
 bool isDirectory(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
@@ -262,7 +283,7 @@ OpenResult PosixFileSystem::openForWriting(const std::string& resolvedName) {
     if (host.error != HostError::None) {
         return {host.error};
     }
-    return openPath(host.path, O_WRONLY, Request::Open);
+    return openForWritingPath(host.path, O_WRONLY, Request::Open);
 }
 
 OpenResult PosixFileSystem::create(const std::string& resolvedName) {
@@ -270,7 +291,7 @@ OpenResult PosixFileSystem::create(const std::string& resolvedName) {
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }
-    return openPath(host.path, O_WRONLY | O_CREAT | O_TRUNC, Request::Create);
+    return openForWritingPath(host.path, O_WRONLY | O_CREAT | O_TRUNC, Request::Create);
 }
 
 OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName) {
@@ -382,6 +403,15 @@ void PosixFileSystem::discard(FileHandle handle) {
 bool PosixFileSystem::isRegularFile(FileHandle handle) {
     struct stat status {};
     return ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::optional<FileIdentity> PosixFileSystem::identityOf(FileHandle handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
 }
 
 bool PosixFileSystem::isCharacterDevice(FileHandle handle) {

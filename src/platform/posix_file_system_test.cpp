@@ -225,6 +225,42 @@ TEST_F(PosixFileSystemTest, ReplacementRefusedWhereTheFolderTakesNoNewFile) {
     EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
 }
 
+TEST_F(PosixFileSystemTest, EveryNameOfAFileGivesTheSameIdentity) {
+    put("log/callers.log", "log");
+    put("log/other.log", "log");
+    fsys::create_hard_link(root / "log/callers.log", root / "log/hard.log");
+    fsys::create_symlink("callers.log", root / "log/soft.log");
+    const auto identity = [&](const std::string& name) {
+        const OpenResult opened = files.openForReading(dosRoot + "\\LOG\\" + name);
+        EXPECT_EQ(opened.error, HostError::None) << name;
+        const std::optional<FileIdentity> found = files.identityOf(opened.handle);
+        files.close(opened.handle);
+        return found;
+    };
+    ASSERT_TRUE(identity("CALLERS.LOG").has_value());
+    EXPECT_EQ(identity("callers.log"), identity("CALLERS.LOG"));
+    EXPECT_EQ(identity("HARD.LOG"), identity("CALLERS.LOG"));
+    EXPECT_EQ(identity("SOFT.LOG"), identity("CALLERS.LOG"));
+    EXPECT_NE(identity("OTHER.LOG"), identity("CALLERS.LOG"));
+}
+
+TEST_F(PosixFileSystemTest, BlockDeviceIsNeverOpenedForWriting) {
+    std::string device;
+    // Loop devices only: should the refusal ever fail, no real disk is opened.
+    for (const char* candidate : {"/dev/loop0", "/dev/loop1", "/dev/loop7"}) {
+        struct stat status {};
+        if (::stat(candidate, &status) == 0 && S_ISBLK(status.st_mode)) {
+            device = candidate;
+            break;
+        }
+    }
+    if (device.empty()) {
+        GTEST_SKIP() << "no block device here";
+    }
+    EXPECT_EQ(files.openForWriting("C:" + upper(device)).error, HostError::AccessDenied);
+    EXPECT_EQ(files.create("C:" + upper(device)).error, HostError::AccessDenied);
+}
+
 TEST_F(PosixFileSystemTest, DriveCIsTheWorkingDirectoryAndOtherDrivesDoNotExist) {
     std::string expected = fsys::current_path().string().substr(1);
     std::replace(expected.begin(), expected.end(), '/', '\\');

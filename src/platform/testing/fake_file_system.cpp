@@ -366,6 +366,15 @@ bool FakeFileSystem::isRegularFile(FileHandle handle) {
     return open && !open->node->characterDevice;
 }
 
+// A file is its node.
+std::optional<FileIdentity> FakeFileSystem::identityOf(FileHandle handle) {
+    const Handle* open = findHandle(handle);
+    if (!open) {
+        return std::nullopt;
+    }
+    return FileIdentity{0, reinterpret_cast<std::uintptr_t>(open->node)};
+}
+
 HostError FakeFileSystem::setRawMode(FileHandle handle) {
     const Handle* open = findHandle(handle);
     return applyRules(Op::SetRawMode, open ? open->name : std::string()).error;

@@ -88,6 +88,7 @@ class FakeFileSystem : public FileSystem {
     void discard(FileHandle handle) override;
     bool isCharacterDevice(FileHandle handle) override;
     bool isRegularFile(FileHandle handle) override;
+    std::optional<FileIdentity> identityOf(FileHandle handle) override;
     HostError setRawMode(FileHandle handle) override;
 
   private:

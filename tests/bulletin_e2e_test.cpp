@@ -75,6 +75,35 @@ TEST(Bulletin, LongerOldBulletinIsReplacedCompletely) {
     EXPECT_FALSE(exists(bbs.dir / "tribbs/bulletin/UPLOAD.BBS"));
 }
 
+// An "ANSI bomb" in a caller's name, a bell and bare line feeds: none of them reaches
+// the callers who read the bulletin, and it keeps its twenty lines.
+TEST(Bulletin, ControlBytesOfTheCallerLogBecomeQuestionMarks) {
+    const std::string log =
+        "\x1b[2J\x1b[0;59;\"DIR\";13p\x07"
+        "Eve logged on at 21:\x07\x1b:\n0 on 12-01-26\r\n"
+        "    Uploaded file: EVIL\n\x1b[5m.ZIP \r\n"
+        "Ann\nSmith logged on at 22:00:00 on 12-01-26\r\n"
+        "    Uploaded file: GOOD\xb0.ZIP \r\n";
+    DemoBbs bbs(log);
+    const RunResult run = runFchron(bbs.dir.path());
+    EXPECT_TRUE(run.standardOutput.ends_with("Done!\r\n"));
+    const std::string bulletin = readFile(bbs.bulletinPath());
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = bulletin.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        lines.push_back(bulletin.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 20u) << bulletin;
+    EXPECT_EQ(lines[5], "     @X0FGOOD\xb0.ZIP        @X09Ann?Smith               @X0C22:00:00");
+    EXPECT_EQ(lines[6], "     @X0FEVIL??[5m.ZIP    @X09?[2J?[0;59;\"DIR\";13p?Eve@X0C21:??:?0");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::count_if(line.begin(), line.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+                  0)
+            << line;
+    }
+}
+
 TEST(Bulletin, StreamModeIntoAFileShowsEveryLineAndTheCount) {
     DemoBbs bbs(testData("few.log"));
     TempDir scratch;

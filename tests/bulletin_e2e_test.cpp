@@ -104,12 +104,8 @@ TEST(Bulletin, ControlBytesOfTheCallerLogBecomeQuestionMarks) {
     }
 }
 
-TEST(Bulletin, StreamModeIntoAFileShowsEveryLineAndTheCount) {
-    DemoBbs bbs(testData("few.log"));
-    TempDir scratch;
-    RunOptions options;
-    options.standardOutputFile = scratch / "screen.txt";
-    const RunResult run = runFchron(bbs.dir.path(), options);
+// The banner and the scan of few.log's ten lines as stream mode writes them.
+std::string streamOfTheFewLogScan() {
     std::string expected = streamBanner();
     const char* spinner = "|/-\\";
     const int counts[] = {0, 0, 0, 1, 1, 1, 1, 2, 3, 3};
@@ -117,8 +113,38 @@ TEST(Bulletin, StreamModeIntoAFileShowsEveryLineAndTheCount) {
         expected += std::string(1, spinner[line % 4]) + " Working...\r\n" +
                     "Uploads found: " + std::to_string(counts[line]) + " \r\n";
     }
-    expected += std::string(12, ' ') + "\r\nDone!\r\n";
-    EXPECT_EQ(run.standardOutput, expected);
+    return expected;
+}
+
+const std::string streamEnd = std::string(12, ' ') + "\r\nDone!\r\n";
+
+TEST(Bulletin, StreamModeIntoAFileShowsEveryLineAndTheCount) {
+    DemoBbs bbs(testData("few.log"));
+    TempDir scratch;
+    RunOptions options;
+    options.standardOutputFile = scratch / "screen.txt";
+    const RunResult run = runFchron(bbs.dir.path(), options);
+    EXPECT_EQ(run.standardOutput, streamOfTheFewLogScan() + streamEnd);
+}
+
+// "CONS:" as the bulletin path is the program's standard output: the bulletin's bytes
+// come after the banner and the scan's lines, where the run wrote them, into a file as
+// into a pipe.
+TEST(Bulletin, ConsoleDeviceBytesArriveInTheOrderWritten) {
+    DemoBbs bbs(testData("few.log"));
+    writeFile(bbs.dir / "fchron.cfg", "Test BBS\r\ntribbs\r\nCONS:\r\n");
+    const std::string expected = streamOfTheFewLogScan() + testData("few.bbs") + streamEnd;
+    TempDir scratch;
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "file" : "pipe");
+        RunOptions options;
+        if (toFile) {
+            options.standardOutputFile = scratch / "out.txt";
+        }
+        const RunResult run = runFchron(bbs.dir.path(), options);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardOutput, expected);
+    }
 }
 
 // The trap message as stream mode writes it: the beep, then the message.

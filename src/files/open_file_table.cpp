@@ -106,8 +106,11 @@ bool OpenFileTable::resolvedNameInUse(const ByteString& resolvedName) const {
 void OpenFileTable::openNamedDevice(OpenFile& file) {
     file.isDevice = true;
     file.buffer.resize(deviceBlockSize);
-    if (file.device == NamedDevice::Screen) {
-        return;  // written through the screen writer, not through a host handle
+    // Written through the screen writer, not through a handle of their own: a handle
+    // would pass the bytes held back for standard output, or draw where the model of
+    // the screen does not know.
+    if (file.device == NamedDevice::Screen || file.device == NamedDevice::Console) {
+        return;
     }
     const DeviceDirection direction =
         file.mode == FileMode::Input ? DeviceDirection::Input : DeviceDirection::Output;
@@ -116,8 +119,7 @@ void OpenFileTable::openNamedDevice(OpenFile& file) {
         raiseDeviceOpenFailure(opened.error);
     }
     file.handle = opened.handle;
-    // The console's output is the screen's as well; its settings stay the screen's.
-    if (file.device != NamedDevice::Console && files_.isCharacterDevice(file.handle)) {
+    if (files_.isCharacterDevice(file.handle)) {
         switchToRawMode(file);
     }
 }

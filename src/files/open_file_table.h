@@ -13,8 +13,10 @@
 
 namespace fchron {
 
-// Receives what is written to the "SCRN:" device: the screen, as printed text. The
-// text of each write comes as one piece; a line end comes as a piece of its own, "\r\n".
+// Receives what is written to the "SCRN:" and "CONS:" devices: the screen and the
+// console output, which are the program's standard output, reached the way the screen's
+// own text reaches it, so that every byte arrives in the order it was written. The text
+// of each write comes as one piece; a line end comes as a piece of its own, "\r\n".
 using ScreenWriter = std::function<void(std::string_view bytes)>;
 
 // The table of open files, numbers 1 to 255: opening a file or a device under a

@@ -370,7 +370,6 @@ TEST_F(TextWriterTest, NamedDevicesGetWholeWritesWithTheirOwnLineEnds) {
     const std::vector<DeviceCase> cases = {
         {"LPT1:BIN", HostDevice::Printer1, "ab\x1a\xff\r\nc"},
         {"COM2:9600,N,8,1", HostDevice::Serial2, "ab\x1a\xff\rc"},
-        {"CONS:", HostDevice::ConsoleOut, "ab\x1a\r\nc"},
     };
     for (const DeviceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,7 +381,7 @@ TEST_F(TextWriterTest, NamedDevicesGetWholeWritesWithTheirOwnLineEnds) {
         files.closeAll();
         EXPECT_EQ(fs.deviceOutput(c.device), c.sent);
     }
-    EXPECT_EQ(fs.writeSizes(), (Sizes{6, 1, 5, 1, 5, 1}));
+    EXPECT_EQ(fs.writeSizes(), (Sizes{6, 1, 5, 1}));
     EXPECT_EQ(fs.openHandleCount(), 0u);
 }
 
@@ -393,6 +392,20 @@ TEST_F(TextWriterTest, ScreenDeviceGoesToTheScreenWriter) {
     writer.writeLine(1, "");
     files.closeAll();
     EXPECT_EQ(screen, (std::vector<std::string>{"Uploads: ", "12", "\r\n", "\r\n"}));
+    EXPECT_EQ(fs.writeSizes(), Sizes{});
+}
+
+// The console output is the program's standard output: its bytes go the way the
+// screen's do, in order with them, and never through a handle of its own.
+TEST_F(TextWriterTest, ConsoleDeviceGoesToTheScreenWriterWithout0xFF) {
+    fs.addDevice(HostDevice::ConsoleOut);
+    files.openForOutput("CONS:", 1);
+    writer.writeLine(1, "ab\x1a\xff");
+    writer.writeText(1, "c");
+    writer.writeText(1, "\xff");
+    files.closeAll();
+    EXPECT_EQ(screen, (std::vector<std::string>{"ab\x1a", "\r\n", "c"}));
+    EXPECT_EQ(fs.requestCount(Op::OpenDevice), 0u);
     EXPECT_EQ(fs.writeSizes(), Sizes{});
 }
 

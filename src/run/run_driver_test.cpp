@@ -153,6 +153,26 @@ TEST_F(RunDriverTest, FullDiskReportedOnlyAtClosingIsAFatalError) {
     EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
+// On a terminal the console device prints where the screen's cursor is, after what was
+// drawn before it, as the screen's own text does.
+TEST_F(RunDriverTest, ConsoleDeviceOnATerminalPrintsAtTheCursor) {
+    files.addDevice(HostDevice::ConsoleOut);
+    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nCONS:\r\n");
+    run();
+    const std::string frame = " @X0A" + std::string(57, '=');
+    int signature = 0;
+    for (int r = 2; r <= driver->console().height(); ++r) {
+        if (row(r).starts_with("    @X08Filechronicle! v1.1 - ") && row(r - 1) == frame) {
+            signature = r;
+        }
+    }
+    // Twenty lines from row 7: the window's last row is 24, so it scrolls three times.
+    EXPECT_EQ(signature, 22);
+    // "Done!" goes where it always goes, over the heading that has scrolled there.
+    EXPECT_EQ(row(7), "  @X0BLast DozenDone!ads to Test BBS");
+    EXPECT_EQ(files.deviceOutput(HostDevice::ConsoleOut), "");
+}
+
 // A refused block leaves the bulletin open, as DOS leaves it; the ending then drops
 // what was written, and callers still find the old bulletin.
 TEST_F(RunDriverTest, RefusedWriteLeavesTheOldBulletin) {

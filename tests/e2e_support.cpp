@@ -101,6 +101,13 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
                          static_cast<rlim_t>(options.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.addressSpaceLimit >= 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
+            rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
+                         static_cast<rlim_t>(options.addressSpaceLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (options.failClosingCallerLog) {
             setenv("LD_PRELOAD", FCHRON_FAIL_CLOSE_PRELOAD, 1);
             // A sanitizer build wants its runtime first; the preload comes before it.

@@ -33,6 +33,9 @@ struct RunOptions {
     std::string standardOutputFile;
     // A file size limit for the child, with SIGXFSZ ignored: a real full disk.
     off_t fileSizeLimit = -1;
+    // An address space limit for the child, in bytes: real memory running out. The
+    // child's standard error, where the loader complains, goes to /dev/null then.
+    long addressSpaceLimit = -1;
     // Closing the caller log reports an I/O error (a preloaded close(2)).
     bool failClosingCallerLog = false;
     // Standard output is a pipe whose reader has gone away.

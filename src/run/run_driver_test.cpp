@@ -247,10 +247,8 @@ class ThrowingFileSystem : public FakeFileSystem {
     TransferResult read(FileHandle, char*, std::size_t) override { throw Exception(); }
 };
 
-// A stream-mode run on a host whose reads throw `Exception`; what it wrote.
-template <typename Exception>
-std::string streamRunWithThrowingReads() {
-    ThrowingFileSystem<Exception> files;
+// A stream-mode run with the usual configuration on these host files; what it wrote.
+std::string streamRunOn(FakeFileSystem& files) {
     files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
     FakeStandardOutput out;
     FakeTerminal terminal;
@@ -263,6 +261,13 @@ std::string streamRunWithThrowingReads() {
     EXPECT_EQ(driver.startRun(), 0);
     EXPECT_EQ(files.openHandleCount(), 0u);
     return out.bytes();
+}
+
+// The same on a host whose reads throw `Exception`.
+template <typename Exception>
+std::string streamRunWithThrowingReads() {
+    ThrowingFileSystem<Exception> files;
+    return streamRunOn(files);
 }
 
 TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrapped) {
@@ -278,6 +283,45 @@ TEST(RunDriverExceptions, RunningOutOfMemoryIsTheOrdinaryOutOfStringSpace) {
     const std::string out = streamRunWithThrowingReads<std::bad_alloc>();
     // Trapped like any ordinary failure: reading the configuration is armed.
     EXPECT_TRUE(out.ends_with("\aInvalid fchron.cfg\r\n")) << out;
+}
+
+// A terminal whose size cannot be taken for want of memory: the screen's model is the
+// first memory the run sets up.
+struct TerminalWithoutMemory : FakeTerminal {
+    std::optional<TerminalSize> size() override { throw std::bad_alloc(); }
+};
+
+TEST_F(RunDriverTest, NoMemoryForTheScreenIsTheStartUpRefusal) {
+    TerminalWithoutMemory starved;
+    Host starvedHost{files, out, starved, clock, keyboard, system};
+    RunDriver refused(starvedHost);
+    EXPECT_EQ(refused.startRun(), 0);
+    EXPECT_EQ(out.bytes(), "\r\nOut of memory\r\n");  // its own line, no banner
+    EXPECT_EQ(files.requestCount(FakeFileSystem::Op::OpenForReading), 0u);
+    EXPECT_EQ(keyboard.waits(), 0);
+}
+
+// Closing the caller log in the ending runs out of memory: reported untrapped as the
+// ordinary 14, not taken for broken bookkeeping, and never swallowed.
+struct FileSystemOutOfMemoryAtSecondClose : FakeFileSystem {
+    HostError close(FileHandle handle) override {
+        const HostError error = FakeFileSystem::close(handle);
+        if (++closes == 2) {
+            throw std::bad_alloc();
+        }
+        return error;
+    }
+    int closes = 0;
+};
+
+TEST(RunDriverExceptions, OutOfMemoryWhileClosingIsReportedAsOutOfStringSpace) {
+    FileSystemOutOfMemoryAtSecondClose files;
+    files.addFile(logName, "Mike Jones logged on at 19:42:10\r\nlogged on\r\n");
+    const std::string out = streamRunOn(files);
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex("\aFatal Error\r\n\r\nOut of string space in line No line "
+                        "number in module FCHRON   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
+        << out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -306,8 +307,8 @@ OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName) 
     const FileHandle handle = replacement.descriptor;
     try {
         replacements_->byHandle.emplace(handle, std::move(replacement));
-    } catch (...) {
-        abandonReplacement(replacement);
+    } catch (const std::bad_alloc&) {
+        abandonReplacement(replacement);  // no trace of it on the disk
         throw;
     }
     return {HostError::None, handle};

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -63,11 +64,12 @@ std::string testData(const std::string& name) {
     return readFile(std::string(FCHRON_TEST_DATA) + "/" + name);
 }
 
-RunResult runFchron(const std::string& folder, const RunOptions& options) {
+StartedRun startFchron(const std::string& folder, const RunOptions& options) {
     // Standard output is a pipe unless a file is asked for: a pipe is not a terminal
     // either, and no file size limit applies to it.
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    // Close-on-exec, so that runs started together never hold each other's pipes.
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
     if (options.closedPipe) {
@@ -99,6 +101,13 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
                          static_cast<rlim_t>(options.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.addressSpaceLimit >= 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
+            rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
+                         static_cast<rlim_t>(options.addressSpaceLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (options.failClosingCallerLog) {
             setenv("LD_PRELOAD", FCHRON_FAIL_CLOSE_PRELOAD, 1);
             // A sanitizer build wants its runtime first; the preload comes before it.
@@ -107,13 +116,23 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
                 std::string(asan ? asan : "") + (asan ? ":" : "") + "verify_asan_link_order=0";
             setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
         }
+        if (options.startGate >= 0) {
+            char ignored;
+            while (read(options.startGate, &ignored, 1) < 0 && errno == EINTR) {
+            }
+        }
         execl(FCHRON_BINARY, "fchron", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
+    return StartedRun{child, pipeEnds[0], options.standardOutputFile};
+}
+
+RunResult finishFchron(StartedRun& run) {
     RunResult result;
     char buffer[65536];
-    for (ssize_t n; pipeEnds[0] >= 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+    for (ssize_t n;
+         run.standardOutput >= 0 && (n = read(run.standardOutput, buffer, sizeof buffer)) != 0;) {
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -122,17 +141,32 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
         }
         result.standardOutput.append(buffer, static_cast<size_t>(n));
     }
-    if (pipeEnds[0] >= 0) {
-        close(pipeEnds[0]);
+    if (run.standardOutput >= 0) {
+        close(run.standardOutput);
+        run.standardOutput = -1;
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(run.child, &status, 0);
     result.signalled = WIFSIGNALED(status);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (!options.standardOutputFile.empty()) {
-        result.standardOutput = readFile(options.standardOutputFile);
+    if (!run.standardOutputFile.empty()) {
+        result.standardOutput = readFile(run.standardOutputFile);
     }
     return result;
+}
+
+RunResult runFchron(const std::string& folder, const RunOptions& options) {
+    StartedRun run = startFchron(folder, options);
+    return finishFchron(run);
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 DemoBbs::DemoBbs(const std::string& callersLog, const std::string& bbsName) {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -32,10 +33,16 @@ struct RunOptions {
     std::string standardOutputFile;
     // A file size limit for the child, with SIGXFSZ ignored: a real full disk.
     off_t fileSizeLimit = -1;
+    // An address space limit for the child, in bytes: real memory running out. The
+    // child's standard error, where the loader complains, goes to /dev/null then.
+    long addressSpaceLimit = -1;
     // Closing the caller log reports an I/O error (a preloaded close(2)).
     bool failClosingCallerLog = false;
     // Standard output is a pipe whose reader has gone away.
     bool closedPipe = false;
+    // The child takes one byte from this descriptor (a pipe's reading end) before it
+    // starts fchron: runs started together start at the same moment.
+    int startGate = -1;
 };
 
 struct RunResult {
@@ -46,6 +53,18 @@ struct RunResult {
 
 // Runs the built fchron in `folder` with no arguments.
 RunResult runFchron(const std::string& folder, const RunOptions& options = {});
+
+// The same in two steps, so that several runs can go at the same time.
+struct StartedRun {
+    pid_t child = -1;
+    int standardOutput = -1;  // the pipe's reading end, or -1
+    std::string standardOutputFile;
+};
+StartedRun startFchron(const std::string& folder, const RunOptions& options = {});
+RunResult finishFchron(StartedRun& run);
+
+// The names in a folder, in byte order.
+std::vector<std::string> entriesOf(const std::string& folder);
 
 // A TriBBS folder with mwork/callers.log and a bulletin folder, and fchron.cfg naming them.
 struct DemoBbs {

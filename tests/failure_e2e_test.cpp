@@ -66,6 +66,64 @@ TEST(RunEnding, FailureWhileClosingGetsTheUntrappedReportInTheRedirectedFile) {
     EXPECT_EQ(run.standardOutput.find("Hit any key"), std::string::npos);
 }
 
+// Memory running out, under real address space limits from where the program can just
+// be loaded upwards: before the driver starts it is the start-up refusal "Out of memory"
+// on its own line, with no banner and the bulletin untouched; later it is a failure of
+// the scan ("Fatal Error"). Never an abort, never a silent exit.
+TEST(RunEnding, OutOfMemoryIsSaidNeverSwallowed) {
+#ifdef FCHRON_SANITIZED
+    GTEST_SKIP() << "a sanitizer's runtime does not start under an address space limit";
+#endif
+    // A line of 32,000 bytes needs memory of its own, well after the start.
+    DemoBbs bbs("Mike Jones logged on at 19:42:10\r\n" + std::string(32000, 'x') +
+                "\r\n    Uploaded file: A.ZIP \r\n");
+    const std::string old = bbs.dir / "tribbs/bulletin/upload.bbs";
+    writeFile(old, "old bulletin\r\n");
+    const auto runWithin = [&](long kib) {
+        RunOptions options;
+        options.addressSpaceLimit = kib * 1024;
+        return runFchron(bbs.dir.path(), options);
+    };
+    constexpr int loaderFailed = 127;
+    // The smallest limit under which the program gets to run at all.
+    long low = 256;
+    long high = 65536;
+    ASSERT_NE(runWithin(high).exitCode, loaderFailed);
+    while (high - low > 8) {
+        const long middle = (low + high) / 2;
+        (runWithin(middle).exitCode == loaderFailed ? low : high) = middle;
+    }
+    int refusals = 0;
+    int trapped = 0;
+    int complete = 0;
+    for (long kib = high; kib <= high + 1024; kib += 8) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        writeFile(old, "old bulletin\r\n");
+        const RunResult run = runWithin(kib);
+        if (run.exitCode == loaderFailed) {
+            continue;  // the loader's own refusal, before any byte of the program ran
+        }
+        EXPECT_FALSE(run.signalled);
+        EXPECT_EQ(run.exitCode, 0);
+        if (run.standardOutput == "\r\nOut of memory\r\n") {
+            ++refusals;
+            EXPECT_EQ(readFile(old), "old bulletin\r\n");
+        } else if (run.standardOutput.starts_with(streamBanner()) &&
+                   run.standardOutput.ends_with("\aFatal Error\r\n")) {
+            ++trapped;
+            EXPECT_EQ(readFile(old), "old bulletin\r\n");
+        } else {
+            EXPECT_TRUE(run.standardOutput.starts_with(streamBanner()) &&
+                        run.standardOutput.ends_with("Done!\r\n"))
+                << run.standardOutput;
+            ++complete;
+        }
+    }
+    EXPECT_GT(refusals, 0);
+    EXPECT_GT(trapped, 0);
+    EXPECT_GT(complete, 0);
+}
+
 // In a terminal the untrapped report is followed by the key prompt. A key typed
 // while the log is still being read is thrown away: only a key pressed after the
 // prompt ends the wait. The terminal's settings are the same afterwards.

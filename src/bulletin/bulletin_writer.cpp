@@ -22,7 +22,9 @@ ByteString signatureLine() {
 }  // namespace
 
 void writeBulletin(const RunConfig& config, const UploadWindow& window, LineReader& files) {
-    files.openForOutput(config.bulletinPath, bulletinFileNumber);
+    // Callers always find a whole bulletin, the old one or the new one: a full disk, a
+    // crash or a second run at the same time never leaves it empty, cut or spliced.
+    files.openForOutput(config.bulletinPath, bulletinFileNumber, OutputWay::Whole);
     TextWriter out(files);
     out.writeLine(bulletinFileNumber, "@CLS@@MOREOFF@");
     out.writeLine(bulletinFileNumber, "");

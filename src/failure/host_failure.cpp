@@ -93,4 +93,14 @@ void raiseTransferFailure(HostError error, bool isDevice, CallSite where) {
                   where);
 }
 
+void raiseIfWriteFailedAtClose(HostError error, bool isDevice, CallSite where) {
+    if (error == HostError::None) {
+        return;
+    }
+    if (error == HostError::DiskFull && !isDevice) {
+        raiseOrdinary(failure::DiskFull, where);
+    }
+    raiseTransferFailure(error, isDevice, where);
+}
+
 }  // namespace fchron

@@ -31,4 +31,9 @@ enum class OutputStep { FirstOpening, Creation, OpeningAfterCreation };
 // A read or a write the host refused. (A full disk is the writer's short write.)
 [[noreturn]] void raiseTransferFailure(HostError error, bool isDevice, CallSite where = CallSite());
 
+// What the host reported at the closing of a file open for output. Network file systems
+// and quotas may report a failed write only there (no space, an I/O error): it is the
+// failure of a refused write, a full disk being 61 "Disk full". Returns on None.
+void raiseIfWriteFailedAtClose(HostError error, bool isDevice, CallSite where = CallSite());
+
 }  // namespace fchron

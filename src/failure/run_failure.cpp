@@ -4,7 +4,7 @@
 
 namespace fchron {
 
-std::string failureMessage(int number) {
+std::string_view failureMessage(int number) {
     switch (number) {
         case failure::IllegalFunctionCall:
             return "Illegal function call";

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace fchron {
 
@@ -33,27 +33,26 @@ inline constexpr int PathNotFound = 76;
 }  // namespace failure
 
 // The fixed message of an ordinary failure number ("Input past end of file" for 62).
-std::string failureMessage(int number);
+std::string_view failureMessage(int number);
 
 // A failure raised by any operation of the run; caught only by the run driver.
 // `location` stands for the place in the program that called the failing operation;
-// the untrapped report shows it as segment:offset.
+// the untrapped report shows it as segment:offset. Every message is a fixed text of the
+// program's own, so a failure is made without memory: running out of it can be said.
 class RunFailure {
   public:
-    RunFailure(int number, std::string message, FailureClass failureClass, std::uint32_t location)
-        : number_(number),
-          message_(std::move(message)),
-          failureClass_(failureClass),
-          location_(location) {}
+    RunFailure(int number, std::string_view message, FailureClass failureClass,
+               std::uint32_t location)
+        : number_(number), message_(message), failureClass_(failureClass), location_(location) {}
 
     int number() const { return number_; }
-    const std::string& message() const { return message_; }
+    std::string_view message() const { return message_; }
     FailureClass failureClass() const { return failureClass_; }
     std::uint32_t location() const { return location_; }
 
   private:
     int number_;
-    std::string message_;
+    std::string_view message_;  // fixed text, never freed
     FailureClass failureClass_;
     std::uint32_t location_;
 };

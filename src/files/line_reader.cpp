@@ -196,8 +196,8 @@ void LineReader::openForInput(const ByteString& name, std::int16_t fileNumber) {
     table_.open(name, fileNumber, FileMode::Input);
 }
 
-void LineReader::openForOutput(const ByteString& name, std::int16_t fileNumber) {
-    table_.open(name, fileNumber, FileMode::Output);
+void LineReader::openForOutput(const ByteString& name, std::int16_t fileNumber, OutputWay way) {
+    table_.open(name, fileNumber, FileMode::Output, way);
 }
 
 OpenFile& LineReader::inputFile(std::int16_t fileNumber) {

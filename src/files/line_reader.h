@@ -20,7 +20,10 @@ class LineReader {
     LineReader& operator=(const LineReader&) = delete;
 
     void openForInput(const ByteString& name, std::int16_t fileNumber);
-    void openForOutput(const ByteString& name, std::int16_t fileNumber);
+    // A disk file opened OutputWay::Whole gets all of what is written before its
+    // closing, or, after any failure, keeps what it held.
+    void openForOutput(const ByteString& name, std::int16_t fileNumber,
+                       OutputWay way = OutputWay::InPlace);
     ByteString readLine(std::int16_t fileNumber);
     // The same line, left where it lies instead of copied: valid until the next
     // operation on this reader. The caller-log scan looks at each line once and keeps

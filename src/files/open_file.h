@@ -12,6 +12,11 @@ namespace fchron {
 
 enum class FileMode { Input, Output };
 
+// How a disk file opened for output takes its new content: in place, the DOS way (the
+// old content cut away at the first block), or whole or not at all, through a
+// replacement that becomes the file only when it is closed after all went well.
+enum class OutputWay { InPlace, Whole };
+
 // The devices reachable by a device name ("LPT1:", "SCRN:", ...). A file opened by
 // an ordinary name has NamedDevice::None, even when the host reports it as a
 // character device.
@@ -47,6 +52,8 @@ struct OpenFile {
     std::size_t position = 0;  // input only
     bool dataLeft = false;     // input only
     bool cutPending = false;   // output only
+    // Output: the handle is a replacement, which a successful closing makes the file.
+    bool replacing = false;
     // Input: where the bytes of the block held that end or break a line stand.
     LineRuleMap lineRules;
 

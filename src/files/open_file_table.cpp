@@ -41,7 +41,7 @@ OpenFileTable::OpenFileTable(FileSystem& files, ScreenWriter screen)
 OpenFileTable::~OpenFileTable() {
     for (const std::unique_ptr<OpenFile>& file : open_) {
         if (file && file->handle >= 0) {
-            files_.close(file->handle);
+            files_.discard(file->handle);
         }
     }
 }
@@ -53,7 +53,8 @@ OpenFile* OpenFileTable::find(std::int16_t fileNumber) {
     return open_[fileNumber].get();
 }
 
-void OpenFileTable::open(const ByteString& name, std::int16_t fileNumber, FileMode mode) {
+void OpenFileTable::open(const ByteString& name, std::int16_t fileNumber, FileMode mode,
+                         OutputWay way) {
     if (name.empty()) {
         raiseOrdinary(failure::BadFileNameOrNumber);
     }
@@ -82,12 +83,13 @@ void OpenFileTable::open(const ByteString& name, std::int16_t fileNumber, FileMo
         file->resolvedName = std::move(resolvedName);
         file->buffer.assign(diskBlockSize, 0);
         file->dataLeft = mode == FileMode::Input;
+        filesRead_.reserve(filesRead_.size() + 1);
         // Nothing below allocates, so a handle once open is never lost to a failure here.
         if (device) {
             file->device = device->device;
             openNamedDevice(*file);
         } else {
-            openFileByName(*file);
+            openFileByName(*file, way);
         }
         open_[fileNumber] = std::move(file);
     } catch (const std::bad_alloc&) {
@@ -104,8 +106,11 @@ bool OpenFileTable::resolvedNameInUse(const ByteString& resolvedName) const {
 void OpenFileTable::openNamedDevice(OpenFile& file) {
     file.isDevice = true;
     file.buffer.resize(deviceBlockSize);
-    if (file.device == NamedDevice::Screen) {
-        return;  // written through the screen writer, not through a host handle
+    // Written through the screen writer, not through a handle of their own: a handle
+    // would pass the bytes held back for standard output, or draw where the model of
+    // the screen does not know.
+    if (file.device == NamedDevice::Screen || file.device == NamedDevice::Console) {
+        return;
     }
     const DeviceDirection direction =
         file.mode == FileMode::Input ? DeviceDirection::Input : DeviceDirection::Output;
@@ -114,22 +119,25 @@ void OpenFileTable::openNamedDevice(OpenFile& file) {
         raiseDeviceOpenFailure(opened.error);
     }
     file.handle = opened.handle;
-    // The console's output is the screen's as well; its settings stay the screen's.
-    if (file.device != NamedDevice::Console && files_.isCharacterDevice(file.handle)) {
+    if (files_.isCharacterDevice(file.handle)) {
         switchToRawMode(file);
     }
 }
 
-void OpenFileTable::openFileByName(OpenFile& file) {
+void OpenFileTable::openFileByName(OpenFile& file, OutputWay way) {
     file.handle = file.mode == FileMode::Input ? openExistingForInput(file.resolvedName)
-                                               : openOrCreateForOutput(file.resolvedName);
+                                               : openOrCreateForOutput(file, way);
     if (files_.isCharacterDevice(file.handle)) {
         file.isDevice = true;
         file.buffer.resize(deviceBlockSize);
         switchToRawMode(file);
-    } else {
+        return;
+    }
+    if (file.mode == FileMode::Output) {
         // The old content goes when the first block is written or at closing.
-        file.cutPending = file.mode == FileMode::Output;
+        file.cutPending = true;
+    } else if (const std::optional<FileIdentity> identity = files_.identityOf(file.handle)) {
+        filesRead_.push_back(*identity);  // room was made before the opening
     }
 }
 
@@ -141,14 +149,25 @@ FileHandle OpenFileTable::openExistingForInput(const ByteString& resolvedName) {
     return opened.handle;
 }
 
-FileHandle OpenFileTable::openOrCreateForOutput(const ByteString& resolvedName) {
-    const OpenResult first = files_.openForWriting(resolvedName);
-    if (first.error == HostError::None) {
-        return first.handle;
+// The existing file is opened first, as DOS opens it, whichever the way: its refusals
+// (a missing folder, a read-only file, a folder of that name) are the same either way.
+FileHandle OpenFileTable::openOrCreateForOutput(OpenFile& file, OutputWay way) {
+    const OpenResult first = files_.openForWriting(file.resolvedName);
+    if (first.error == HostError::NotFound) {
+        return way == OutputWay::Whole ? openReplacement(file) : createForOutput(file.resolvedName);
     }
-    if (first.error != HostError::NotFound) {
+    if (first.error != HostError::None) {
         raiseOutputOpenFailure(first.error, OutputStep::FirstOpening);
     }
+    refuseFileTheRunReads(first.handle);
+    // Only a regular disk file is replaced; a device or a pipe is written as it is.
+    if (way == OutputWay::Whole && files_.isRegularFile(first.handle)) {
+        return replaceOpenedFile(file, first.handle);
+    }
+    return first.handle;
+}
+
+FileHandle OpenFileTable::createForOutput(const ByteString& resolvedName) {
     const OpenResult created = files_.create(resolvedName);
     if (created.error != HostError::None) {
         raiseOutputOpenFailure(created.error, OutputStep::Creation);
@@ -160,6 +179,44 @@ FileHandle OpenFileTable::openOrCreateForOutput(const ByteString& resolvedName) 
         raiseOutputOpenFailure(reopened.error, OutputStep::OpeningAfterCreation);
     }
     return reopened.handle;
+}
+
+// A bulletin path that names the caller log or fchron.cfg (by another spelling, through
+// a hard or a symbolic link) is never what a sysop means: writing it would destroy the
+// log for good.
+void OpenFileTable::refuseFileTheRunReads(FileHandle opened) {
+    const std::optional<FileIdentity> identity = files_.identityOf(opened);
+    if (identity &&
+        std::find(filesRead_.begin(), filesRead_.end(), *identity) != filesRead_.end()) {
+        files_.discard(opened);
+        raiseOrdinary(failure::PathFileAccessError);
+    }
+}
+
+// A new file comes into being only when its replacement is closed: a failure before
+// leaves no file at all.
+FileHandle OpenFileTable::openReplacement(OpenFile& file) {
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName);
+    if (replacement.error != HostError::None) {
+        raiseOutputOpenFailure(replacement.error, OutputStep::Creation);
+    }
+    file.replacing = true;
+    return replacement.handle;
+}
+
+// Where the folder takes no new file, the file itself is still writable: it is written
+// in place, the way DOS writes it.
+FileHandle OpenFileTable::replaceOpenedFile(OpenFile& file, FileHandle opened) {
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName);
+    if (replacement.error == HostError::AccessDenied) {
+        return opened;
+    }
+    files_.discard(opened);  // nothing was written through it
+    if (replacement.error != HostError::None) {
+        raiseOutputOpenFailure(replacement.error, OutputStep::Creation);
+    }
+    file.replacing = true;
+    return replacement.handle;
 }
 
 void OpenFileTable::switchToRawMode(OpenFile& file) {
@@ -192,9 +249,16 @@ void OpenFileTable::closeFile(OpenFile& file) {
     }
     const FileHandle handle = file.handle;
     const bool onDevice = file.isDevice;
+    const bool output = file.mode == FileMode::Output;
     open_[fileNumber].reset();
-    if (handle >= 0) {
-        raiseIfCritical(files_.close(handle), onDevice);
+    if (handle < 0) {
+        return;
+    }
+    const HostError error = files_.close(handle);
+    if (output) {
+        raiseIfWriteFailedAtClose(error, onDevice);
+    } else {
+        raiseIfCritical(error, onDevice);
     }
 }
 
@@ -204,9 +268,17 @@ void OpenFileTable::discard(std::int16_t fileNumber) {
         return;
     }
     if (file->handle >= 0) {
-        files_.close(file->handle);
+        files_.discard(file->handle);
     }
     open_[fileNumber].reset();
+}
+
+void OpenFileTable::discardReplacements() {
+    for (const std::unique_ptr<OpenFile>& file : open_) {
+        if (file && file->replacing) {
+            discard(file->fileNumber);
+        }
+    }
 }
 
 }  // namespace fchron

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "files/open_file.h"
 #include "platform/file_system.h"
@@ -12,8 +13,10 @@
 
 namespace fchron {
 
-// Receives what is written to the "SCRN:" device: the screen, as printed text. The
-// text of each write comes as one piece; a line end comes as a piece of its own, "\r\n".
+// Receives what is written to the "SCRN:" and "CONS:" devices: the screen and the
+// console output, which are the program's standard output, reached the way the screen's
+// own text reaches it, so that every byte arrives in the order it was written. The text
+// of each write comes as one piece; a line end comes as a piece of its own, "\r\n".
 using ScreenWriter = std::function<void(std::string_view bytes)>;
 
 // The table of open files, numbers 1 to 255: opening a file or a device under a
@@ -31,13 +34,18 @@ class OpenFileTable {
     OpenFileTable(const OpenFileTable&) = delete;
     OpenFileTable& operator=(const OpenFileTable&) = delete;
 
-    void open(const ByteString& name, std::int16_t fileNumber, FileMode mode);
+    void open(const ByteString& name, std::int16_t fileNumber, FileMode mode,
+              OutputWay way = OutputWay::InPlace);
     // Closes every open file, writing output still held back first. A file whose
     // closing fails is still closed and its number freed before the failure is raised.
     void closeAll();
     // Closes the handle and frees the number at once, writing nothing and ignoring
-    // what the host reports: for a file whose writing has failed for good.
+    // what the host reports: for a file whose writing has failed for good. A
+    // replacement is dropped, and the file it was to replace stays as it was.
     void discard(std::int16_t fileNumber);
+    // Discards every file open by replacement: a run that did not finish its writing
+    // leaves the old file, never part of the new one.
+    void discardReplacements();
 
     // The open file under a number, or nullptr.
     OpenFile* find(std::int16_t fileNumber);
@@ -47,15 +55,22 @@ class OpenFileTable {
   private:
     bool resolvedNameInUse(const ByteString& resolvedName) const;
     void openNamedDevice(OpenFile& file);
-    void openFileByName(OpenFile& file);
+    void openFileByName(OpenFile& file, OutputWay way);
     FileHandle openExistingForInput(const ByteString& resolvedName);
-    FileHandle openOrCreateForOutput(const ByteString& resolvedName);
+    FileHandle openOrCreateForOutput(OpenFile& file, OutputWay way);
+    FileHandle createForOutput(const ByteString& resolvedName);
+    FileHandle openReplacement(OpenFile& file);
+    FileHandle replaceOpenedFile(OpenFile& file, FileHandle opened);
+    void refuseFileTheRunReads(FileHandle opened);
     void switchToRawMode(OpenFile& file);
     void closeFile(OpenFile& file);
 
     FileSystem& files_;
     ScreenWriter screen_;
     std::array<std::unique_ptr<OpenFile>, maxFileNumber + 1> open_;
+    // Every disk file opened for input in this run (fchron.cfg, the caller log): none
+    // of them is ever opened for output, by whatever name.
+    std::vector<FileIdentity> filesRead_;
 };
 
 }  // namespace fchron

@@ -124,21 +124,27 @@ void TextWriter::raiseShortWrite(OpenFile& file) {
     raiseOrdinary(number);
 }
 
+void TextWriter::sendToScreen(std::string_view text, bool endLine) {
+    const ScreenWriter& screen = files_.screen();
+    if (screen && !text.empty()) {
+        screen(text);
+    }
+    if (screen && endLine) {
+        screen(lineEnd);
+    }
+}
+
 void TextWriter::sendToNamedDevice(OpenFile& file, std::string_view text, bool endLine) {
     if (file.device == NamedDevice::Screen) {
-        const ScreenWriter& screen = files_.screen();
-        if (screen && !text.empty()) {
-            screen(text);
-        }
-        if (screen && endLine) {
-            screen(lineEnd);
-        }
+        sendToScreen(text, endLine);
         return;
     }
     ByteString bytes(text);
     if (file.device == NamedDevice::Console) {
         // The console device never passes the byte 0xFF on.
         std::erase(bytes, '\xff');
+        sendToScreen(bytes, endLine);
+        return;
     }
     if (endLine) {
         bytes += lineEndOf(file.device);

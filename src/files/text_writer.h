@@ -31,6 +31,7 @@ class TextWriter {
     [[noreturn]] void raiseRefusedWrite(OpenFile& file, HostError error);
     [[noreturn]] void raiseShortWrite(OpenFile& file);
     void sendToNamedDevice(OpenFile& file, std::string_view text, bool endLine);
+    void sendToScreen(std::string_view text, bool endLine);
 
     OpenFileTable& files_;
 };

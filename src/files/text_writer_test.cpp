@@ -148,6 +148,39 @@ TEST_F(TextWriterTest, FailedBlockWritesByTable) {
     }
 }
 
+// Network file systems and quotas report a failed write only when the file is closed.
+TEST_F(TextWriterTest, WriteFailureReportedAtCloseIsTheFailureOfTheWrite) {
+    struct LateCase {
+        HostError error;
+        int expected;
+    };
+    const LateCase cases[] = {
+        {HostError::DiskFull, failure::DiskFull},
+        {HostError::SharingConflict, failure::PermissionDenied},
+        {HostError::Other, failure::PathFileAccessError},
+        {HostError::DeviceFailure, failure::DeviceIoError},
+        {HostError::NotReady, failure::DiskNotReady},
+    };
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.error));
+        FakeFileSystem caseFs;
+        LineReader caseFiles(caseFs, nullptr);
+        caseFiles.openForOutput(bulletinName, 1);
+        TextWriter(caseFiles).writeLine(1, "line");
+        caseFs.failNext(Op::Close, c.error, bulletinName);
+        EXPECT_EQ(failureNumberOf([&] { caseFiles.closeAll(); }), c.expected);
+        EXPECT_EQ(caseFiles.openFile(1), nullptr);
+        EXPECT_EQ(caseFs.openHandleCount(), 0u);
+        caseFiles.closeAll();
+    }
+    // A file read from has nothing to lose: only a failing device counts there.
+    fs.addFile("C:\\DATA\\FCHRON.CFG", "x\r\n");
+    files.openForInput("fchron.cfg", 1);
+    fs.failNext(Op::Close, HostError::DiskFull);
+    files.closeAll();
+    EXPECT_EQ(files.openFile(1), nullptr);
+}
+
 TEST_F(TextWriterTest, FailureAtClosingStillClosesTheFile) {
     openBulletin();
     writer.writeLine(1, "line");
@@ -156,6 +189,145 @@ TEST_F(TextWriterTest, FailureAtClosingStillClosesTheFile) {
     EXPECT_EQ(files.openFile(1), nullptr);
     EXPECT_EQ(fs.openHandleCount(), 0u);
     files.closeAll();
+}
+
+// Opened OutputWay::Whole, a disk file is written by the same DOS rules (blocks of 512,
+// the cut, the failures), but into a replacement: the file shows its old content until
+// the closing and only the new bytes after it, never anything between.
+class WholeOutputTest : public TextWriterTest {
+  protected:
+    void openWhole() { files.openForOutput("upload.bbs", 1, OutputWay::Whole); }
+    const std::string old = std::string(2000, 'o');
+};
+
+TEST_F(WholeOutputTest, OldContentStaysUntilTheClosingReplacesIt) {
+    fs.addFile(bulletinName, old);
+    openWhole();
+    writer.writeText(1, std::string(1100, 'n'));
+    EXPECT_EQ(fs.writeSizes(), (Sizes{0, 512, 512}));
+    EXPECT_EQ(bulletin(), old);
+    files.closeAll();
+    EXPECT_EQ(fs.writeSizes(), (Sizes{0, 512, 512, 76}));
+    EXPECT_EQ(bulletin(), std::string(1100, 'n'));
+    EXPECT_EQ(fs.replacementCount(), 0u);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+TEST_F(WholeOutputTest, NewFileAppearsOnlyAtTheClosing) {
+    openWhole();
+    writer.writeLine(1, "line");
+    EXPECT_FALSE(fs.exists(bulletinName));
+    EXPECT_EQ(fs.requestCount(Op::Create), 0u);
+    files.closeAll();
+    EXPECT_EQ(bulletin(), "line\r\n");
+}
+
+TEST_F(WholeOutputTest, EveryFailureLeavesTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        bool exists;
+        Op op;
+        HostError error;  // HostError::None with Op::Write: the disk fills
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"disk fills", true, Op::Write, HostError::None, failure::DiskFull},
+        {"disk fills, new file", false, Op::Write, HostError::None, failure::DiskFull},
+        {"write refused", true, Op::Write, HostError::AccessDenied, failure::PathFileAccessError},
+        {"device fails", true, Op::Write, HostError::DeviceFailure, failure::DeviceIoError},
+        {"full at closing", true, Op::Close, HostError::DiskFull, failure::DiskFull},
+        {"full at closing, new file", false, Op::Close, HostError::DiskFull, failure::DiskFull},
+        {"no room in the folder", true, Op::OpenForReplacement, HostError::DirectoryFull,
+         failure::TooManyFiles},
+        {"no handle", false, Op::OpenForReplacement, HostError::NoFreeHandle,
+         failure::TooManyFiles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem caseFs;
+        if (c.exists) {
+            caseFs.addFile(bulletinName, old);
+        }
+        LineReader caseFiles(caseFs, nullptr);
+        TextWriter caseWriter(caseFiles);
+        const auto writeAndClose = [&] {
+            caseFiles.openForOutput(bulletinName, 1, OutputWay::Whole);
+            caseWriter.writeText(1, std::string(1100, 'n'));
+            caseFiles.closeAll();
+        };
+        if (c.op == Op::Write && c.error == HostError::None) {
+            caseFs.limitDisk((c.exists ? old.size() : 0) + 700);
+        } else {
+            caseFs.failNext(c.op, c.error);
+        }
+        EXPECT_EQ(failureNumberOf(writeAndClose), c.expected);
+        // A refused block leaves the file open, as DOS leaves it; the ending drops it.
+        caseFiles.table().discardReplacements();
+        EXPECT_EQ(caseFiles.openFile(1), nullptr);
+        EXPECT_EQ(caseFs.exists(bulletinName), c.exists);
+        EXPECT_EQ(caseFs.contents(bulletinName), c.exists ? old : "");
+        EXPECT_EQ(caseFs.replacementCount(), 0u);
+        EXPECT_EQ(caseFs.openHandleCount(), 0u);
+    }
+}
+
+TEST_F(WholeOutputTest, OpeningRefusalsAreThoseOfTheFileItself) {
+    fs.addFile("C:\\DATA\\READONLY.BBS", old);
+    fs.setReadOnly("C:\\DATA\\READONLY.BBS");
+    fs.addDirectory("C:\\DATA\\SUB");
+    EXPECT_EQ(failureNumberOf([&] { files.openForOutput("readonly.bbs", 1, OutputWay::Whole); }),
+              failure::PathFileAccessError);
+    EXPECT_EQ(failureNumberOf([&] { files.openForOutput("sub", 1, OutputWay::Whole); }),
+              failure::PathFileAccessError);
+    EXPECT_EQ(
+        failureNumberOf([&] { files.openForOutput("C:\\NODIR\\X.BBS", 1, OutputWay::Whole); }),
+        failure::PathNotFound);
+    EXPECT_EQ(fs.requestCount(Op::OpenForReplacement), 0u);
+    EXPECT_EQ(fs.contents("C:\\DATA\\READONLY.BBS"), old);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+}
+
+// Where the folder takes no new file but the file is writable, it is written in place.
+TEST_F(WholeOutputTest, FolderTakingNoNewFileIsWrittenInPlace) {
+    fs.addFile(bulletinName, old);
+    fs.refuseNewFiles("C:\\DATA");
+    openWhole();
+    writer.writeText(1, std::string(600, 'n'));
+    EXPECT_EQ(bulletin(), std::string(512, 'n'));  // the old content went with the first block
+    files.closeAll();
+    EXPECT_EQ(bulletin(), std::string(600, 'n'));
+    // A new file cannot come into being there at all.
+    EXPECT_EQ(failureNumberOf([&] { files.openForOutput("new.bbs", 1, OutputWay::Whole); }),
+              failure::PathFileAccessError);
+    EXPECT_FALSE(fs.exists("C:\\DATA\\NEW.BBS"));
+}
+
+// Writing a file the run has read would destroy it: fchron.cfg or the caller log
+// named as the bulletin is refused, whichever way it is written.
+TEST_F(WholeOutputTest, FileTheRunHasReadIsNeverOpenedForOutput) {
+    fs.addFile("C:\\DATA\\FCHRON.CFG", "config\r\n");
+    files.openForInput("fchron.cfg", 1);
+    files.closeAll();
+    for (const OutputWay way : {OutputWay::Whole, OutputWay::InPlace}) {
+        EXPECT_EQ(failureNumberOf([&] { files.openForOutput("C:\\DATA\\FCHRON.CFG", 1, way); }),
+                  failure::PathFileAccessError);
+        EXPECT_EQ(files.openFile(1), nullptr);
+    }
+    EXPECT_EQ(fs.contents("C:\\DATA\\FCHRON.CFG"), "config\r\n");
+    EXPECT_EQ(fs.requestCount(Op::OpenForReplacement), 0u);
+    EXPECT_EQ(fs.openHandleCount(), 0u);
+    files.openForOutput("upload.bbs", 1, OutputWay::Whole);  // any other file still opens
+    files.closeAll();
+    EXPECT_TRUE(fs.exists(bulletinName));
+}
+
+TEST_F(WholeOutputTest, DevicesAreWrittenDirectly) {
+    fs.addCharacterDevice("C:\\DEV\\NULL");
+    files.openForOutput("C:\\DEV\\NULL", 1, OutputWay::Whole);
+    writer.writeLine(1, "ab");
+    EXPECT_EQ(fs.contents("C:\\DEV\\NULL"), "ab\r\n");
+    files.closeAll();
+    EXPECT_EQ(fs.requestCount(Op::OpenForReplacement), 0u);
 }
 
 class CharacterDeviceWriterTest : public TextWriterTest {
@@ -198,7 +370,6 @@ TEST_F(TextWriterTest, NamedDevicesGetWholeWritesWithTheirOwnLineEnds) {
     const std::vector<DeviceCase> cases = {
         {"LPT1:BIN", HostDevice::Printer1, "ab\x1a\xff\r\nc"},
         {"COM2:9600,N,8,1", HostDevice::Serial2, "ab\x1a\xff\rc"},
-        {"CONS:", HostDevice::ConsoleOut, "ab\x1a\r\nc"},
     };
     for (const DeviceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +381,7 @@ TEST_F(TextWriterTest, NamedDevicesGetWholeWritesWithTheirOwnLineEnds) {
         files.closeAll();
         EXPECT_EQ(fs.deviceOutput(c.device), c.sent);
     }
-    EXPECT_EQ(fs.writeSizes(), (Sizes{6, 1, 5, 1, 5, 1}));
+    EXPECT_EQ(fs.writeSizes(), (Sizes{6, 1, 5, 1}));
     EXPECT_EQ(fs.openHandleCount(), 0u);
 }
 
@@ -221,6 +392,20 @@ TEST_F(TextWriterTest, ScreenDeviceGoesToTheScreenWriter) {
     writer.writeLine(1, "");
     files.closeAll();
     EXPECT_EQ(screen, (std::vector<std::string>{"Uploads: ", "12", "\r\n", "\r\n"}));
+    EXPECT_EQ(fs.writeSizes(), Sizes{});
+}
+
+// The console output is the program's standard output: its bytes go the way the
+// screen's do, in order with them, and never through a handle of its own.
+TEST_F(TextWriterTest, ConsoleDeviceGoesToTheScreenWriterWithout0xFF) {
+    fs.addDevice(HostDevice::ConsoleOut);
+    files.openForOutput("CONS:", 1);
+    writer.writeLine(1, "ab\x1a\xff");
+    writer.writeText(1, "c");
+    writer.writeText(1, "\xff");
+    files.closeAll();
+    EXPECT_EQ(screen, (std::vector<std::string>{"ab\x1a", "\r\n", "c"}));
+    EXPECT_EQ(fs.requestCount(Op::OpenDevice), 0u);
     EXPECT_EQ(fs.writeSizes(), Sizes{});
 }
 

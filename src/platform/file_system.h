@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,14 @@ enum class HostDevice {
 
 enum class DeviceDirection { Input, Output };
 
+// Which host file a handle stands for: the same through every name of one file (another
+// spelling, a hard link, a symbolic link).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // The host's file services as the DOS side of the program sees them. Names are
 // resolved DOS names ("C:\TRIBBS\MWORK\CALLERS.LOG"); how they map onto host paths
 // is the implementation's business. Requests never raise: they report a HostError.
@@ -48,10 +57,18 @@ class FileSystem {
 
     // Opens an existing file read-only, with no sharing restriction.
     virtual OpenResult openForReading(const std::string& resolvedName) = 0;
-    // Opens an existing file write-only without shortening it.
+    // Opens an existing file write-only without shortening it. Neither this nor create
+    // ever opens a block device: a disk's own blocks are no file to write (AccessDenied).
     virtual OpenResult openForWriting(const std::string& resolvedName) = 0;
     // Creates a file of length 0 with ordinary attributes; the handle is write-only.
     virtual OpenResult create(const std::string& resolvedName) = 0;
+    // Opens a regular disk file for output by replacement, whether it exists or not: the
+    // bytes go to a new file of its folder (the folder of the file a symbolic link points
+    // to), which becomes the file only at a successful close, with the permission bits
+    // (and owner and group where the host allows) of the file it replaces. A failing
+    // close or a discard leaves the file exactly as it was. AccessDenied: the folder
+    // takes no new file.
+    virtual OpenResult openForReplacement(const std::string& resolvedName) = 0;
     // Opens one of the device-name devices, or reports UnknownUnit where the host lacks it.
     virtual OpenResult openDevice(HostDevice device, DeviceDirection direction) = 0;
 
@@ -61,9 +78,15 @@ class FileSystem {
     // `size` is a short write. A write of 0 bytes cuts the file at the current position.
     virtual TransferResult write(FileHandle handle, const char* bytes, std::size_t size) = 0;
     virtual HostError close(FileHandle handle) = 0;
+    // Closes a handle whose file has failed for good, ignoring what the host reports;
+    // what a replacement received is dropped, the file it was to replace stays as it was.
+    virtual void discard(FileHandle handle) = 0;
 
     // Whether the handle is a character device rather than a disk file.
     virtual bool isCharacterDevice(FileHandle handle) = 0;
+    // Whether the handle is a regular disk file: not a device, a pipe or a socket.
+    virtual bool isRegularFile(FileHandle handle) = 0;
+    virtual std::optional<FileIdentity> identityOf(FileHandle handle) = 0;
     // Switches a character device to raw mode: every byte passes unchanged.
     virtual HostError setRawMode(FileHandle handle) = 0;
 };

@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos_name.h"
+#include "platform/posix_replacement.h"
 
 namespace fchron {
 
@@ -60,7 +62,8 @@ HostError errorOf(int error, Request request, bool characterDevice) {
             if (request == Request::Create && error != EFBIG) {
                 return HostError::DirectoryFull;
             }
-            if (request == Request::Write && error != EMLINK) {
+            // A file system may report a full disk or quota only when the file is closed.
+            if ((request == Request::Write || request == Request::Close) && error != EMLINK) {
                 return HostError::DiskFull;
             }
             break;
@@ -176,6 +179,27 @@ OpenResult openPath(const std::string& path, int flags, Request request) {
     return {HostError::None, fd};
 }
 
+bool isBlockDevice(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISBLK(status.st_mode);
+}
+
+// Opening for writing, never onto a disk's own blocks: looked at before the opening, so
+// that nothing happens to a disk at all, and after it, in case the name changed between.
+OpenResult openForWritingPath(const std::string& path, int flags, Request request) {
+    if (isBlockDevice(path)) {
+        return {HostError::AccessDenied};
+    }
+    const OpenResult opened = openPath(path, flags, request);
+    struct stat status {};
+    if (opened.error == HostError::None && ::fstat(opened.handle, &status) == 0 &&
+        S_ISBLK(status.st_mode)) {
+        ::close(opened.handle);
+        return {HostError::AccessDenied};
+    }
+    return opened;
+}
+
 bool isDirectory(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
@@ -209,11 +233,20 @@ struct PosixFileSystem::SavedTerminals {
     std::map<FileHandle, termios> byHandle;
 };
 
-PosixFileSystem::PosixFileSystem() : savedTerminals_(std::make_unique<SavedTerminals>()) {}
+struct PosixFileSystem::Replacements {
+    std::map<FileHandle, PosixReplacement> byHandle;
+};
+
+PosixFileSystem::PosixFileSystem()
+    : savedTerminals_(std::make_unique<SavedTerminals>()),
+      replacements_(std::make_unique<Replacements>()) {}
 
 PosixFileSystem::~PosixFileSystem() {
     for (const auto& [handle, saved] : savedTerminals_->byHandle) {
         ::tcsetattr(handle, TCSANOW, &saved);
+    }
+    for (const auto& [handle, replacement] : replacements_->byHandle) {
+        abandonReplacement(replacement);
     }
 }
 
@@ -251,7 +284,7 @@ OpenResult PosixFileSystem::openForWriting(const std::string& resolvedName) {
     if (host.error != HostError::None) {
         return {host.error};
     }
-    return openPath(host.path, O_WRONLY, Request::Open);
+    return openForWritingPath(host.path, O_WRONLY, Request::Open);
 }
 
 OpenResult PosixFileSystem::create(const std::string& resolvedName) {
@@ -259,7 +292,26 @@ OpenResult PosixFileSystem::create(const std::string& resolvedName) {
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }
-    return openPath(host.path, O_WRONLY | O_CREAT | O_TRUNC, Request::Create);
+    return openForWritingPath(host.path, O_WRONLY | O_CREAT | O_TRUNC, Request::Create);
+}
+
+OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName) {
+    const HostPath host = hostPathOf(resolvedName);
+    if (host.error != HostError::None && host.error != HostError::NotFound) {
+        return {host.error};
+    }
+    PosixReplacement replacement;
+    if (const int error = beginReplacement(host.path, replacement); error != 0) {
+        return {errorOf(error, Request::Create, false)};
+    }
+    const FileHandle handle = replacement.descriptor;
+    try {
+        replacements_->byHandle.emplace(handle, std::move(replacement));
+    } catch (const std::bad_alloc&) {
+        abandonReplacement(replacement);  // no trace of it on the disk
+        throw;
+    }
+    return {HostError::None, handle};
 }
 
 OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direction) {
@@ -324,12 +376,43 @@ HostError PosixFileSystem::cutAtPosition(FileHandle handle) {
 }
 
 HostError PosixFileSystem::close(FileHandle handle) {
+    if (const auto found = replacements_->byHandle.find(handle);
+        found != replacements_->byHandle.end()) {
+        const PosixReplacement replacement = std::move(found->second);
+        replacements_->byHandle.erase(found);
+        const int error = commitReplacement(replacement);
+        return error == 0 ? HostError::None : errorOf(error, Request::Close, false);
+    }
     restoreTerminal(handle);
     // The descriptor is gone after close() whatever it reports, EINTR included.
     if (::close(handle) != 0 && errno != EINTR) {
         return errorOf(errno, Request::Close, false);
     }
     return HostError::None;
+}
+
+void PosixFileSystem::discard(FileHandle handle) {
+    if (const auto found = replacements_->byHandle.find(handle);
+        found != replacements_->byHandle.end()) {
+        abandonReplacement(found->second);
+        replacements_->byHandle.erase(found);
+        return;
+    }
+    close(handle);
+}
+
+bool PosixFileSystem::isRegularFile(FileHandle handle) {
+    struct stat status {};
+    return ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::optional<FileIdentity> PosixFileSystem::identityOf(FileHandle handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
 }
 
 bool PosixFileSystem::isCharacterDevice(FileHandle handle) {

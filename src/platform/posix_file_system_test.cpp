@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fchron {
 namespace {
@@ -58,6 +59,22 @@ class PosixFileSystemTest : public ::testing::Test {
         }
         EXPECT_EQ(files.close(opened.handle), HostError::None);
         return bytes;
+    }
+
+    // The names in a folder of the tree, in byte order.
+    std::vector<std::string> entries(const std::string& relative) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fsys::directory_iterator(root / relative)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    struct stat statusOf(const std::string& relative, bool followLinks = true) const {
+        struct stat status {};
+        const std::string path = (root / relative).string();
+        EXPECT_EQ(followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status), 0);
+        return status;
     }
 
     fsys::path root;
@@ -120,6 +137,128 @@ TEST_F(PosixFileSystemTest, ZeroLengthWriteCutsAtThePosition) {
     EXPECT_EQ(files.write(opened.handle, nullptr, 0).error, HostError::None);
     EXPECT_EQ(files.close(opened.handle), HostError::None);
     EXPECT_EQ(hostContents("cut.txt"), "abc");
+}
+
+TEST_F(PosixFileSystemTest, ReplacementBecomesTheFileOnlyAtClosing) {
+    put("bbs/upload.bbs", "old bulletin");
+    ::chmod((root / "bbs/upload.bbs").c_str(), 0640);
+    const ino_t oldInode = statusOf("bbs/upload.bbs").st_ino;
+    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    ASSERT_EQ(replacement.error, HostError::None);
+    EXPECT_TRUE(files.isRegularFile(replacement.handle));
+    EXPECT_EQ(files.write(replacement.handle, "new", 3).count, 3u);
+    EXPECT_EQ(hostContents("bbs/upload.bbs"), "old bulletin");
+    ASSERT_EQ(entries("bbs").size(), 2u);
+    EXPECT_TRUE(entries("bbs")[0].starts_with(".upload.bbs."));  // a name no DOS name can be
+    EXPECT_EQ(files.close(replacement.handle), HostError::None);
+    EXPECT_EQ(hostContents("bbs/upload.bbs"), "new");
+    EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
+    EXPECT_NE(statusOf("bbs/upload.bbs").st_ino, oldInode);
+    EXPECT_EQ(statusOf("bbs/upload.bbs").st_mode & 07777, 0640u);
+}
+
+TEST_F(PosixFileSystemTest, DiscardedReplacementLeavesTheFileAndNoTrace) {
+    put("bbs/upload.bbs", "old bulletin");
+    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    ASSERT_EQ(replacement.error, HostError::None);
+    EXPECT_EQ(files.write(replacement.handle, "new", 3).count, 3u);
+    files.discard(replacement.handle);
+    EXPECT_EQ(hostContents("bbs/upload.bbs"), "old bulletin");
+    EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
+}
+
+TEST_F(PosixFileSystemTest, NewFileByReplacementGetsTheModeOfACreatedFile) {
+    put("bbs/other.txt", "");
+    const mode_t mask = ::umask(027);
+    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    ::umask(mask);
+    ASSERT_EQ(replacement.error, HostError::None);
+    EXPECT_EQ(files.close(replacement.handle), HostError::None);
+    EXPECT_EQ(hostContents("bbs/UPLOAD.BBS"), "");
+    EXPECT_EQ(statusOf("bbs/UPLOAD.BBS").st_mode & 07777, 0640u);
+}
+
+TEST_F(PosixFileSystemTest, SymbolicLinkStaysAndTheFileItPointsToIsReplaced) {
+    put("real/upload.bbs", "old");
+    put("bbs/other.txt", "");
+    fsys::create_symlink("../real/upload.bbs", root / "bbs/upload.bbs");
+    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    ASSERT_EQ(replacement.error, HostError::None);
+    EXPECT_EQ(files.write(replacement.handle, "new", 3).count, 3u);
+    EXPECT_EQ(files.close(replacement.handle), HostError::None);
+    EXPECT_TRUE(S_ISLNK(statusOf("bbs/upload.bbs", false).st_mode));
+    EXPECT_EQ(hostContents("real/upload.bbs"), "new");
+    EXPECT_EQ(entries("real"), std::vector<std::string>{"upload.bbs"});
+}
+
+TEST_F(PosixFileSystemTest, OwnerAndGroupOfTheReplacedFileAreKept) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root gives a file away";
+    }
+    put("bbs/upload.bbs", "old");
+    ASSERT_EQ(::chown((root / "bbs/upload.bbs").c_str(), 1234, 5678), 0);
+    ::chmod((root / "bbs/upload.bbs").c_str(), 0604);
+    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    ASSERT_EQ(replacement.error, HostError::None);
+    EXPECT_EQ(files.close(replacement.handle), HostError::None);
+    EXPECT_EQ(statusOf("bbs/upload.bbs").st_uid, 1234u);
+    EXPECT_EQ(statusOf("bbs/upload.bbs").st_gid, 5678u);
+    EXPECT_EQ(statusOf("bbs/upload.bbs").st_mode & 07777, 0604u);
+}
+
+TEST_F(PosixFileSystemTest, ReplacementRefusedWhereTheFolderTakesNoNewFile) {
+    put("bbs/upload.bbs", "old");
+    if (::geteuid() == 0) {
+        // Root passes the permission bits; an immutable folder refuses even root.
+        if (std::system(("chattr +i " + (root / "bbs").string() + " 2>/dev/null").c_str()) != 0) {
+            GTEST_SKIP() << "no immutable folders here";
+        }
+    } else {
+        ::chmod((root / "bbs").c_str(), 0555);
+    }
+    EXPECT_EQ(files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS").error,
+              HostError::AccessDenied);
+    const int unlocked =
+        std::system(("chattr -i " + (root / "bbs").string() + " 2>/dev/null").c_str());
+    EXPECT_TRUE(::geteuid() != 0 || unlocked == 0);
+    ::chmod((root / "bbs").c_str(), 0755);
+    EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
+}
+
+TEST_F(PosixFileSystemTest, EveryNameOfAFileGivesTheSameIdentity) {
+    put("log/callers.log", "log");
+    put("log/other.log", "log");
+    fsys::create_hard_link(root / "log/callers.log", root / "log/hard.log");
+    fsys::create_symlink("callers.log", root / "log/soft.log");
+    const auto identity = [&](const std::string& name) {
+        const OpenResult opened = files.openForReading(dosRoot + "\\LOG\\" + name);
+        EXPECT_EQ(opened.error, HostError::None) << name;
+        const std::optional<FileIdentity> found = files.identityOf(opened.handle);
+        files.close(opened.handle);
+        return found;
+    };
+    ASSERT_TRUE(identity("CALLERS.LOG").has_value());
+    EXPECT_EQ(identity("callers.log"), identity("CALLERS.LOG"));
+    EXPECT_EQ(identity("HARD.LOG"), identity("CALLERS.LOG"));
+    EXPECT_EQ(identity("SOFT.LOG"), identity("CALLERS.LOG"));
+    EXPECT_NE(identity("OTHER.LOG"), identity("CALLERS.LOG"));
+}
+
+TEST_F(PosixFileSystemTest, BlockDeviceIsNeverOpenedForWriting) {
+    std::string device;
+    // Loop devices only: should the refusal ever fail, no real disk is opened.
+    for (const char* candidate : {"/dev/loop0", "/dev/loop1", "/dev/loop7"}) {
+        struct stat status {};
+        if (::stat(candidate, &status) == 0 && S_ISBLK(status.st_mode)) {
+            device = candidate;
+            break;
+        }
+    }
+    if (device.empty()) {
+        GTEST_SKIP() << "no block device here";
+    }
+    EXPECT_EQ(files.openForWriting("C:" + upper(device)).error, HostError::AccessDenied);
+    EXPECT_EQ(files.create("C:" + upper(device)).error, HostError::AccessDenied);
 }
 
 TEST_F(PosixFileSystemTest, DriveCIsTheWorkingDirectoryAndOtherDrivesDoNotExist) {

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
@@ -15,6 +17,23 @@ namespace {
 // Any other exception means the run's own bookkeeping has broken down.
 RunFailure internalFailure() {
     return RunFailure(0, "String space corrupt", FailureClass::Internal, locationOf(CallSite()));
+}
+
+// Runs `work`; what it raises comes back as the failure it stands for, memory running
+// out being 14 "Out of string space". The failure is handled after the exception is
+// gone, with whatever memory it held.
+template <typename Work>
+std::optional<RunFailure> failureOf(Work work) {
+    try {
+        work();
+    } catch (const RunFailure& failure) {
+        return failure;
+    } catch (const std::bad_alloc&) {
+        return ordinaryFailure(failure::OutOfStringSpace);
+    } catch (...) {
+        return internalFailure();
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -35,32 +54,38 @@ int RunDriver::startRun() {
         return 0;
     }
     host_.system.takeOverCriticalErrors();
-    console_.setUp();
+    // The model of the screen is the run's first working memory: where the memory
+    // granted cannot hold it, the run is refused before anything is shown.
+    try {
+        console_.setUp();
+    } catch (const std::bad_alloc&) {
+        refuseStartUp(failureMessage(failure::OutOfMemory));
+        return 0;
+    }
     // String memory is taken from the heap as it is needed; an allocation that fails
     // later is the ordinary failure 14 of the string operation that asked for it.
     interactiveConsole_ =
         host_.terminal.standardInputIsTerminal() && host_.terminal.standardOutputIsTerminal();
     savedBreakChecking_ = host_.system.breakChecking();
     host_.system.setBreakChecking(false);
-    runProgram();
+    if (const std::optional<RunFailure> failure = failureOf([this] { runProgram(); })) {
+        // Not even the report of a failure could be shown on the screen: it goes to
+        // standard output as it is.
+        host_.standardOutput.write(UntrappedReport(*failure).text());
+        host_.standardOutput.flush();
+    }
     return 0;
 }
 
-void RunDriver::refuseStartUp(const char* message) {
+void RunDriver::refuseStartUp(std::string_view message) {
     const RunFailure refusal(0, message, FailureClass::StartUp, locationOf(CallSite()));
-    host_.standardOutput.write(untrappedReport(refusal));
+    host_.standardOutput.write(UntrappedReport(refusal).text());
     host_.standardOutput.flush();
 }
 
 void RunDriver::runProgram() {
-    try {
-        runSequence();
-    } catch (const RunFailure& failure) {
-        handleFailure(failure);
-    } catch (const std::bad_alloc&) {
-        handleFailure(ordinaryFailure(failure::OutOfStringSpace));
-    } catch (...) {
-        handleFailure(internalFailure());
+    if (const std::optional<RunFailure> failure = failureOf([this] { runSequence(); })) {
+        handleFailure(*failure);
     }
 }
 
@@ -90,12 +115,13 @@ void RunDriver::handleFailure(const RunFailure& failure) {
 // The trap: beep, yellow, the phase's message at the cursor, then the normal end.
 // A failure in its own steps is never trapped again.
 void RunDriver::enterTrap(RunPhase phase) {
-    try {
+    const std::optional<RunFailure> failure = failureOf([&] {
         console_.beep();
         console_.setForeground(14);
         console_.printLine(ByteString(phaseMessage(phase)));
-    } catch (const RunFailure& failure) {
-        reportUntrapped(failure);
+    });
+    if (failure) {
+        reportUntrapped(*failure);
         ending(true);
         return;
     }
@@ -108,19 +134,17 @@ void RunDriver::endRun() {
 
 void RunDriver::ending(bool failureRecorded) {
     trap_.setBusy();
+    // The bulletin is still open only when its writing failed: the old one stays.
+    files_.table().discardReplacements();
     // Each failing round closes and frees its file, so a few rounds always suffice.
     for (int round = 0; round <= 255; ++round) {
-        try {
-            files_.closeAll();
+        const std::optional<RunFailure> failure = failureOf([this] { files_.closeAll(); });
+        if (!failure) {
             break;
-        } catch (const RunFailure& failure) {
-            // The file concerned is closed and freed already, so the next round completes.
-            reportUntrapped(failure);
-            failureRecorded = true;
-        } catch (...) {
-            reportUntrapped(internalFailure());
-            failureRecorded = true;
         }
+        // The file concerned is closed and freed already, so the next round completes.
+        reportUntrapped(*failure);
+        failureRecorded = true;
     }
     if (failureRecorded && interactiveConsole_) {
         showKeyPrompt(console_, host_.keyboard);
@@ -131,7 +155,7 @@ void RunDriver::ending(bool failureRecorded) {
 }
 
 void RunDriver::reportUntrapped(const RunFailure& failure) {
-    console_.writeThroughSystem(untrappedReport(failure));
+    console_.writeThroughSystem(UntrappedReport(failure).text());
     console_.present();
 }
 

@@ -35,7 +35,7 @@ class RunDriver {
     void endRun();
     void ending(bool failureRecorded);
     void reportUntrapped(const RunFailure& failure);
-    void refuseStartUp(const char* message);
+    void refuseStartUp(std::string_view message);
 
     Host& host_;
     Console console_;

@@ -145,6 +145,47 @@ TEST_F(RunDriverTest, WriteProtectedBulletinIsAFatalError) {
     EXPECT_EQ(files.contents(bulletinName), "old bulletin");
 }
 
+TEST_F(RunDriverTest, FullDiskReportedOnlyAtClosingIsAFatalError) {
+    files.addFile(bulletinName, "old bulletin");
+    files.failNext(FakeFileSystem::Op::Close, HostError::DiskFull, bulletinName);
+    run();
+    expectTrapMessage(7, "Fatal Error");
+    EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
+// On a terminal the console device prints where the screen's cursor is, after what was
+// drawn before it, as the screen's own text does.
+TEST_F(RunDriverTest, ConsoleDeviceOnATerminalPrintsAtTheCursor) {
+    files.addDevice(HostDevice::ConsoleOut);
+    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nCONS:\r\n");
+    run();
+    const std::string frame = " @X0A" + std::string(57, '=');
+    int signature = 0;
+    for (int r = 2; r <= driver->console().height(); ++r) {
+        if (row(r).starts_with("    @X08Filechronicle! v1.1 - ") && row(r - 1) == frame) {
+            signature = r;
+        }
+    }
+    // Twenty lines from row 7: the window's last row is 24, so it scrolls three times.
+    EXPECT_EQ(signature, 22);
+    // "Done!" goes where it always goes, over the heading that has scrolled there.
+    EXPECT_EQ(row(7), "  @X0BLast DozenDone!ads to Test BBS");
+    EXPECT_EQ(files.deviceOutput(HostDevice::ConsoleOut), "");
+}
+
+// A refused block leaves the bulletin open, as DOS leaves it; the ending then drops
+// what was written, and callers still find the old bulletin.
+TEST_F(RunDriverTest, RefusedWriteLeavesTheOldBulletin) {
+    files.addFile(logName, logOf(12));  // a bulletin of more than one block
+    files.addFile(bulletinName, "old bulletin");
+    files.failNext(FakeFileSystem::Op::Write, HostError::AccessDenied, bulletinName);
+    run();
+    expectTrapMessage(7, "Fatal Error");
+    EXPECT_EQ(files.contents(bulletinName), "old bulletin");
+    EXPECT_EQ(files.replacementCount(), 0u);
+    EXPECT_EQ(files.openHandleCount(), 0u);
+}
+
 // A malformed caller log is trapped while the log is still open; closing it in the
 // ending then meets a device failure, which no trap may take.
 class FailureWhileClosing : public RunDriverTest {
@@ -206,10 +247,8 @@ class ThrowingFileSystem : public FakeFileSystem {
     TransferResult read(FileHandle, char*, std::size_t) override { throw Exception(); }
 };
 
-// A stream-mode run on a host whose reads throw `Exception`; what it wrote.
-template <typename Exception>
-std::string streamRunWithThrowingReads() {
-    ThrowingFileSystem<Exception> files;
+// A stream-mode run with the usual configuration on these host files; what it wrote.
+std::string streamRunOn(FakeFileSystem& files) {
     files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
     FakeStandardOutput out;
     FakeTerminal terminal;
@@ -222,6 +261,13 @@ std::string streamRunWithThrowingReads() {
     EXPECT_EQ(driver.startRun(), 0);
     EXPECT_EQ(files.openHandleCount(), 0u);
     return out.bytes();
+}
+
+// The same on a host whose reads throw `Exception`.
+template <typename Exception>
+std::string streamRunWithThrowingReads() {
+    ThrowingFileSystem<Exception> files;
+    return streamRunOn(files);
 }
 
 TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrapped) {
@@ -237,6 +283,45 @@ TEST(RunDriverExceptions, RunningOutOfMemoryIsTheOrdinaryOutOfStringSpace) {
     const std::string out = streamRunWithThrowingReads<std::bad_alloc>();
     // Trapped like any ordinary failure: reading the configuration is armed.
     EXPECT_TRUE(out.ends_with("\aInvalid fchron.cfg\r\n")) << out;
+}
+
+// A terminal whose size cannot be taken for want of memory: the screen's model is the
+// first memory the run sets up.
+struct TerminalWithoutMemory : FakeTerminal {
+    std::optional<TerminalSize> size() override { throw std::bad_alloc(); }
+};
+
+TEST_F(RunDriverTest, NoMemoryForTheScreenIsTheStartUpRefusal) {
+    TerminalWithoutMemory starved;
+    Host starvedHost{files, out, starved, clock, keyboard, system};
+    RunDriver refused(starvedHost);
+    EXPECT_EQ(refused.startRun(), 0);
+    EXPECT_EQ(out.bytes(), "\r\nOut of memory\r\n");  // its own line, no banner
+    EXPECT_EQ(files.requestCount(FakeFileSystem::Op::OpenForReading), 0u);
+    EXPECT_EQ(keyboard.waits(), 0);
+}
+
+// Closing the caller log in the ending runs out of memory: reported untrapped as the
+// ordinary 14, not taken for broken bookkeeping, and never swallowed.
+struct FileSystemOutOfMemoryAtSecondClose : FakeFileSystem {
+    HostError close(FileHandle handle) override {
+        const HostError error = FakeFileSystem::close(handle);
+        if (++closes == 2) {
+            throw std::bad_alloc();
+        }
+        return error;
+    }
+    int closes = 0;
+};
+
+TEST(RunDriverExceptions, OutOfMemoryWhileClosingIsReportedAsOutOfStringSpace) {
+    FileSystemOutOfMemoryAtSecondClose files;
+    files.addFile(logName, "Mike Jones logged on at 19:42:10\r\nlogged on\r\n");
+    const std::string out = streamRunOn(files);
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex("\aFatal Error\r\n\r\nOut of string space in line No line "
+                        "number in module FCHRON   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
+        << out;
 }
 
 }  // namespace

@@ -1,33 +1,37 @@
 #include "run/untrapped_report.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace fchron {
 
-namespace {
-
-std::string hex4(std::uint32_t value) {
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value & 0xFFFF));
-    return digits;
-}
-
-// The program carries no line numbers, so "No line number in " always stands
-// where a line number would.
-std::string locationSuffix(std::uint32_t location) {
-    return std::string(" in ") + "line " + "No line number in " + "module " + "FCHRON  " +
-           " at address " + hex4(location >> 16) + ":" + hex4(location);
-}
-
-}  // namespace
-
-std::string untrappedReport(const RunFailure& failure) {
-    std::string report = "\r\n" + failure.message();
+UntrappedReport::UntrappedReport(const RunFailure& failure) {
+    append("\r\n");
+    append(failure.message());
     if (failure.failureClass() != FailureClass::StartUp) {
-        report += locationSuffix(failure.location());
+        // The program carries no line numbers, so "No line number in " always stands
+        // where a line number would.
+        for (const std::string_view piece :
+             {" in ", "line ", "No line number in ", "module ", "FCHRON  ", " at address "}) {
+            append(piece);
+        }
+        appendHex4(failure.location() >> 16);
+        append(":");
+        appendHex4(failure.location());
     }
-    report += "\r\n";
-    return report;
+    append("\r\n");
+}
+
+void UntrappedReport::append(std::string_view piece) {
+    const std::size_t count = std::min(piece.size(), bytes_.size() - length_);
+    std::copy_n(piece.begin(), count, bytes_.begin() + static_cast<std::ptrdiff_t>(length_));
+    length_ += count;
+}
+
+void UntrappedReport::appendHex4(std::uint32_t value) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        append(digits.substr((value >> shift) & 0xF, 1));
+    }
 }
 
 }  // namespace fchron

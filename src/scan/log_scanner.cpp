@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "failure/run_failure.h"
+#include "scan/caller_text.h"
 #include "text/string_ops.h"
 
 namespace fchron {
@@ -23,6 +24,10 @@ constexpr std::string_view timeCode = "@X0C";
 constexpr std::string_view fileCode = "@X0F";
 constexpr std::string_view entryIndent = "     ";
 constexpr TextFinder findLoggedOn{loggedOn};
+// What of the caller's name and of the file text fits beside its colour code.
+constexpr std::size_t callerRoom = FixedField<28>::width - callerCode.size();
+constexpr std::size_t fileRoom = FixedField<21>::width - fileCode.size();
+constexpr std::size_t timeRoom = 8;
 constexpr TextFinder findOnAt{onAt};
 
 // The 8 characters after " on at ", or from position 7 when it is absent. Its position
@@ -48,9 +53,11 @@ void applyLogOnRule(std::string_view line, CallerContext& caller) {
     // as it was.
     const std::string_view name = leftPart(line, static_cast<std::int16_t>(p - 2));
     const std::string_view time = timeOfCall(line);
-    caller.callerField.assign(callerCode, name);
-    static_assert(timeCode.size() + 8 <= CallTime::capacity);
-    caller.timeField.assign(timeCode, time);
+    CallerText<callerRoom> safeName;
+    CallerText<timeRoom> safeTime;
+    caller.callerField.assign(callerCode, safeName.of(name));
+    static_assert(timeCode.size() + timeRoom <= CallTime::capacity);
+    caller.timeField.assign(timeCode, safeTime.of(time));
 }
 
 // The line, after its leading spaces, begins with exactly "Uploaded file:".
@@ -81,7 +88,9 @@ void applyUploadRule(std::string_view line, ScanState& state) {
     }
     const std::string_view rest = substring(line, 20, maxTextLength);
     FixedField<21> file;
-    file.assign(fileCode, leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1)));
+    CallerText<fileRoom> safeFile;
+    file.assign(fileCode,
+                safeFile.of(leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1))));
     addEntry(file, state.caller, state.window);
     state.uploadCount = nextCount(state.uploadCount);
 }

@@ -88,6 +88,22 @@ TEST(LogScannerTest, CallerIsCutTo24AndFileTextTo17) {
               "     @X0FVERYLONGFILENAME.@X09Bartholomew Fitzgerald-S@X0C23:59:59");
 }
 
+// A caller's name is shown to every caller who reads the bulletin: ESC sequences, BELs
+// and bare LFs in the caller log's text become "?", byte for byte, with the cuts where
+// they were. Bytes 0x80-0xFF, "@" and the entries' own codes stay.
+TEST(LogScannerTest, ControlBytesFromTheLogBecomeQuestionMarks) {
+    const ByteString bomb = "\x1b[2J\x1b[1;1H";  // clear the screen, cursor home
+    const ScanState state =
+        scanned({"X\x07" + bomb + "\nMan\x7f\xb0\xdb@X0C logged on at 1\x1b:\t2\r:00 on 03-14-95",
+                 uploadLine("A\x1b[5m\x9a.ZIP\n@N")});
+    EXPECT_EQ(state.window.slot(12),
+              entryOf("A?[5m\x9a.ZIP?@N", "X??[2J?[1;1H?Man?\xb0\xdb@X0C", "1?:?2?:0"));
+    // The cut is that of the name as written: 24 bytes, the last ESC among them.
+    const ScanState cut =
+        scanned({ByteString(23, 'n') + "\x1b[31m logged on at 10:00:00", uploadLine("B.ZIP")});
+    EXPECT_EQ(cut.window.slot(12), entryOf("B.ZIP", ByteString(23, 'n') + "?", "10:00:00"));
+}
+
 TEST(LogScannerTest, UploadBeforeAnyLogOnCarriesZeroBytesAndNoTime) {
     const ScanState state = scanned({"Sysop started the board", uploadLine("EARLY.ZIP")});
     EXPECT_EQ(state.window.slot(12), "     " + padded("@X0FEARLY.ZIP", 21) + ByteString(28, '\0'));
@@ -178,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{"twoLeadingSpaces", "  Uploaded file: ABCDEF.ZIP~", true, "CDEF.ZIP"},
         UploadCase{"fourLeadingSpaces", "    Uploaded file: ABCDEF.ZIP~", true, "ABCDEF.ZIP"},
         UploadCase{"exactlyTwentyCharacters", "    Uploaded file: X", true, ""},
-        UploadCase{"zeroByteInTheName", "    Uploaded file: A\0B~"s, true, "A\0B"s},
+        // The line reader drops zero bytes; one that came all the same is a control byte.
+        UploadCase{"zeroByteInTheName", "    Uploaded file: A\0B~"s, true, "A?B"},
         // Any number of leading spaces.
         UploadCase{"sevenLeadingSpaces", "       Uploaded file: ABCDEF.ZIP~", true,
                    "e: ABCDEF.ZIP"},
@@ -303,8 +320,9 @@ TEST_F(ScanCallerLogTest, LineFeedsAloneMakeOneLine) {
     scanLog("Uploaded file: ABCDEF.ZIP~\nUploaded file: GHIJKL.ZIP~\n");
     EXPECT_EQ(state.uploadCount, 1);
     EXPECT_EQ(screen.spinnerIndex(), 1);
+    // The LF inside the line reaches the entry as "?", like every control byte.
     EXPECT_EQ(state.window.slot(12),
-              "     " + padded("@X0FEF.ZIP~\nUploaded", 21) + ByteString(28, '\0'));
+              "     " + padded("@X0FEF.ZIP~?Uploaded", 21) + ByteString(28, '\0'));
 }
 
 TEST_F(ScanCallerLogTest, CtrlZEndsTheLog) {

@@ -68,6 +68,10 @@ void FakeFileSystem::setReadOnly(const std::string& name, bool readOnly) {
     }
 }
 
+void FakeFileSystem::refuseNewFiles(const std::string& directory) {
+    closedToNewFiles_.insert(keyOf(directory));
+}
+
 void FakeFileSystem::addCharacterDevice(const std::string& name, std::string input) {
     const std::string key = keyOf(name);
     addDirectory(parentOf(key));
@@ -202,6 +206,9 @@ OpenResult FakeFileSystem::create(const std::string& resolvedName) {
     if (const HostError error = checkFileName(key); error != HostError::None) {
         return {error};
     }
+    if (!files_.contains(key) && closedToNewFiles_.contains(parentOf(key))) {
+        return {HostError::AccessDenied};
+    }
     Node& node = files_[key];
     if (node.readOnly) {
         return {HostError::AccessDenied};
@@ -210,6 +217,28 @@ OpenResult FakeFileSystem::create(const std::string& resolvedName) {
         node.bytes.clear();
     }
     return {HostError::None, newHandle(node, key, false, true)};
+}
+
+OpenResult FakeFileSystem::openForReplacement(const std::string& resolvedName) {
+    const std::string key = keyOf(resolvedName);
+    const Outcome outcome = applyRules(Op::OpenForReplacement, key);
+    if (outcome.error != HostError::None) {
+        return {outcome.error};
+    }
+    if (const HostError error = checkFileName(key); error != HostError::None) {
+        return {error};
+    }
+    if (closedToNewFiles_.contains(parentOf(key))) {
+        return {HostError::AccessDenied};
+    }
+    const FileHandle handle = nextHandle_;
+    Node& node = pending_[handle];
+    if (const auto old = files_.find(key); old != files_.end()) {
+        node.readOnly = old->second.readOnly;  // the permissions of the file it replaces
+    }
+    newHandle(node, key, false, true);
+    handles_[handle].replacing = true;
+    return {HostError::None, handle};
 }
 
 OpenResult FakeFileSystem::openDevice(HostDevice device, DeviceDirection direction) {
@@ -253,10 +282,13 @@ TransferResult FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t
 }
 
 std::size_t FakeFileSystem::diskBytes() const {
-    return std::accumulate(
-        files_.begin(), files_.end(), std::size_t{0}, [](std::size_t sum, const auto& file) {
-            return file.second.characterDevice ? sum : sum + file.second.bytes.size();
-        });
+    const auto addFile = [](std::size_t sum, const auto& file) {
+        return file.second.characterDevice ? sum : sum + file.second.bytes.size();
+    };
+    // The new file of a replacement takes room on the disk beside the old one.
+    const std::size_t files =
+        std::accumulate(files_.begin(), files_.end(), std::size_t{0}, addFile);
+    return std::accumulate(pending_.begin(), pending_.end(), files, addFile);
 }
 
 // How many of `size` bytes written at the handle's position fit under the disk limit.
@@ -306,14 +338,41 @@ HostError FakeFileSystem::close(FileHandle handle) {
     if (!open) {
         return HostError::Other;
     }
+    const Handle closed = *open;
     // The handle is gone even when the close reports a failure.
     handles_.erase(handle);
+    if (closed.replacing) {
+        // Only a replacement closed without a failure becomes the file.
+        if (outcome.error == HostError::None) {
+            files_[closed.name] = std::move(pending_[handle]);
+        }
+        pending_.erase(handle);
+    }
     return outcome.error;
+}
+
+void FakeFileSystem::discard(FileHandle handle) {
+    handles_.erase(handle);
+    pending_.erase(handle);
 }
 
 bool FakeFileSystem::isCharacterDevice(FileHandle handle) {
     const Handle* open = findHandle(handle);
     return open && open->node->characterDevice;
+}
+
+bool FakeFileSystem::isRegularFile(FileHandle handle) {
+    const Handle* open = findHandle(handle);
+    return open && !open->node->characterDevice;
+}
+
+// A file is its node.
+std::optional<FileIdentity> FakeFileSystem::identityOf(FileHandle handle) {
+    const Handle* open = findHandle(handle);
+    if (!open) {
+        return std::nullopt;
+    }
+    return FileIdentity{0, reinterpret_cast<std::uintptr_t>(open->node)};
 }
 
 HostError FakeFileSystem::setRawMode(FileHandle handle) {

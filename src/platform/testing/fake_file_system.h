@@ -26,6 +26,7 @@ class FakeFileSystem : public FileSystem {
         OpenForReading,
         OpenForWriting,
         Create,
+        OpenForReplacement,
         OpenDevice,
         Read,
         Write,
@@ -41,6 +42,8 @@ class FakeFileSystem : public FileSystem {
     // Adds or replaces a file; the directories on its path come into being with it.
     void addFile(const std::string& name, std::string bytes);
     void setReadOnly(const std::string& name, bool readOnly = true);  // an added file
+    // A folder that takes no new file: creation and replacement are refused there.
+    void refuseNewFiles(const std::string& directory);
     // A name that opens as a character device: reads deliver `input`, writes are
     // collected and shown by contents().
     void addCharacterDevice(const std::string& name, std::string input = {});
@@ -68,6 +71,8 @@ class FakeFileSystem : public FileSystem {
     const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
     void resetCounts();
     std::size_t openHandleCount() const { return handles_.size(); }
+    // Replacements open: new files not yet made the file they replace.
+    std::size_t replacementCount() const { return pending_.size(); }
 
     // FileSystem.
     std::optional<std::string> currentDirectory(char drive) override;
@@ -75,11 +80,15 @@ class FakeFileSystem : public FileSystem {
     OpenResult openForReading(const std::string& resolvedName) override;
     OpenResult openForWriting(const std::string& resolvedName) override;
     OpenResult create(const std::string& resolvedName) override;
+    OpenResult openForReplacement(const std::string& resolvedName) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
     HostError close(FileHandle handle) override;
+    void discard(FileHandle handle) override;
     bool isCharacterDevice(FileHandle handle) override;
+    bool isRegularFile(FileHandle handle) override;
+    std::optional<FileIdentity> identityOf(FileHandle handle) override;
     HostError setRawMode(FileHandle handle) override;
 
   private:
@@ -96,6 +105,7 @@ class FakeFileSystem : public FileSystem {
         bool readable = false;
         bool writable = false;
         std::size_t position = 0;
+        bool replacing = false;  // node is the handle's own new file, to become name's
     };
     struct Rule {
         Op op;
@@ -123,6 +133,8 @@ class FakeFileSystem : public FileSystem {
     std::set<std::string> directories_;
     std::map<std::string, Node> files_;
     std::map<HostDevice, Node> devices_;
+    std::set<std::string> closedToNewFiles_;
+    std::map<FileHandle, Node> pending_;  // the new files of replacements, by handle
     std::map<FileHandle, Handle> handles_;
     FileHandle nextHandle_ = 5;
     std::vector<Rule> rules_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "files/file_cause.h"
 #include "files/open_file.h"
 #include "platform/file_system.h"
 #include "text/byte_string.h"
@@ -45,12 +46,15 @@ class OpenFileTable {
     const ScreenWriter& screen() const { return screen_; }
 
   private:
+    void openUnderNumber(const ByteString& name, std::int16_t fileNumber, FileMode mode,
+                         CauseName& causeName);
     bool resolvedNameInUse(const ByteString& resolvedName) const;
     void openNamedDevice(OpenFile& file);
     void openFileByName(OpenFile& file);
     FileHandle openExistingForInput(const ByteString& resolvedName);
     FileHandle openOrCreateForOutput(const ByteString& resolvedName);
     void switchToRawMode(OpenFile& file);
+    void closeRecordingCause(OpenFile& file);
     void closeFile(OpenFile& file);
 
     FileSystem& files_;

@@ -5,6 +5,7 @@
 
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
+#include "files/file_cause.h"
 #include "run/key_prompt.h"
 #include "run/untrapped_report.h"
 
@@ -48,6 +49,7 @@ int RunDriver::startRun() {
 
 void RunDriver::refuseStartUp(const char* message) {
     const RunFailure refusal(0, message, FailureClass::StartUp, locationOf(CallSite()));
+    noteOutcome(refusal, std::nullopt);
     host_.standardOutput.write(untrappedReport(refusal));
     host_.standardOutput.flush();
 }
@@ -78,6 +80,7 @@ void RunDriver::runSequence() {
 }
 
 void RunDriver::handleFailure(const RunFailure& failure) {
+    noteOutcome(failure, trap_.takes(failure) ? trap_.armed() : std::nullopt);
     if (trap_.takes(failure)) {
         trap_.setBusy();
         enterTrap(*trap_.armed());
@@ -115,9 +118,11 @@ void RunDriver::ending(bool failureRecorded) {
             break;
         } catch (const RunFailure& failure) {
             // The file concerned is closed and freed already, so the next round completes.
+            noteOutcome(failure, std::nullopt);
             reportUntrapped(failure);
             failureRecorded = true;
         } catch (...) {
+            noteOutcome(internalFailure(), std::nullopt);
             reportUntrapped(internalFailure());
             failureRecorded = true;
         }
@@ -128,6 +133,22 @@ void RunDriver::ending(bool failureRecorded) {
     console_.handBack();
     host_.system.setBreakChecking(savedBreakChecking_);
     host_.system.giveBackCriticalErrors();
+}
+
+// Only the first failure ended the run. A failure that no file operation explains
+// names the file open at the time: a malformed line of the caller log, say. Keeping the
+// account is best effort: without memory for it, the run still ends as it would.
+void RunDriver::noteOutcome(const RunFailure& failure, std::optional<RunPhase> trappedBy) {
+    if (outcome_.failure) {
+        return;
+    }
+    try {
+        RunFailure noted = failure;
+        recordOpenFileCause(noted, files_.openFile(1), host_.files);
+        outcome_.failure = std::move(noted);
+        outcome_.trappedBy = trappedBy;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void RunDriver::reportUntrapped(const RunFailure& failure) {

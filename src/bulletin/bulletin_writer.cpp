@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/text_writer.h"
+#include "text/program_version.h"
 
 namespace fchron {
 
@@ -15,7 +16,7 @@ ByteString frameLine() {
 }
 
 ByteString signatureLine() {
-    return ByteString("    @X08Filechronicle! v1.1 - ") + bulletinCredit;
+    return "    @X08" + ByteString(programTitle) + " - " + bulletinCredit;
 }
 
 }  // namespace

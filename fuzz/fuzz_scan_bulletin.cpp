@@ -18,7 +18,7 @@
 #include "failure/run_failure.h"
 #include "files/line_reader.h"
 #include "fuzz_check.h"
-#include "platform/standard_output.h"
+#include "platform/discarded_output.h"
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_terminal.h"
@@ -33,13 +33,6 @@ using fuzz::require;
 const std::string logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
 const std::string bulletinName = "C:\\TRIBBS\\BULLETIN\\UPLOAD.BBS";
 const std::string bbsName = "Fuzz BBS";
-
-// Standard output that keeps nothing: the status screen prints on every line of the log.
-class DiscardedOutput : public StandardOutput {
-  public:
-    void write(std::string_view) override {}
-    void flush() override {}
-};
 
 std::string frameLine() {
     return " @X0A" + std::string(57, '=') + "\r\n";

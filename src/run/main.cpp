@@ -1,28 +1,13 @@
 // fchron: writes the bulletin of the twelve latest uploads for a TriBBS system.
-// Run without arguments in the folder that holds fchron.cfg.
+// Run without arguments in the folder that holds fchron.cfg; fchron --help tells the rest.
 
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_keyboard.h"
-#include "platform/posix_standard_output.h"
-#include "platform/posix_system_info.h"
-#include "platform/posix_terminal.h"
-#include "run/run_driver.h"
+#include "run/host_program.h"
 
-int main() {
-    // Every path ends with exit code 0; a failure is reported on the screen only.
+int main(int argc, char* argv[]) {
+    // Every path of the plain run ends with exit code 0; a failure is reported on the
+    // screen only.
     try {
-        fchron::PosixFileSystem files;
-        fchron::PosixStandardOutput standardOutput;
-        fchron::PosixTerminal terminal;
-        fchron::PosixClock clock;
-        fchron::PosixKeyboard keyboard;
-        fchron::PosixSystemInfo system;
-        fchron::Host host{files, standardOutput, terminal, clock, keyboard, system};
-        fchron::RunDriver driver(host);
-        const int code = driver.startRun();
-        standardOutput.flush();
-        return code;
+        return fchron::runFromCommandLine(argc, argv);
     } catch (...) {
         return 0;
     }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,24 @@ std::string testData(const std::string& name) {
     return readFile(std::string(FCHRON_TEST_DATA) + "/" + name);
 }
 
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        std::string state = std::to_string(status.st_mode) + " " + std::to_string(status.st_size) +
+                            " " + std::to_string(status.st_mtim.tv_sec) + "." +
+                            std::to_string(status.st_mtim.tv_nsec) + " " +
+                            std::to_string(status.st_ctim.tv_sec) + "." +
+                            std::to_string(status.st_ctim.tv_nsec);
+        if (S_ISREG(status.st_mode)) {
+            state += " " + readFile(entry.path());
+        }
+        entries[entry.path().string()] = state;
+    }
+    return entries;
+}
+
 RunResult runFchron(const std::string& folder, const RunOptions& options) {
     // Standard output is a pipe unless a file is asked for: a pipe is not a terminal
     // either, and no file size limit applies to it.
@@ -75,6 +94,16 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
         close(pipeEnds[0]);
         pipeEnds[0] = -1;
     }
+    // Standard error goes to a file of its own, read once the child has ended.
+    FILE* errors = std::tmpfile();
+    if (errors == nullptr) {
+        throw std::runtime_error("tmpfile failed");
+    }
+    std::vector<char*> argv{const_cast<char*>("fchron")};
+    for (const std::string& argument : options.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
@@ -93,6 +122,7 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
                 : open(options.standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
+        dup2(fileno(errors), STDERR_FILENO);
         if (options.fileSizeLimit >= 0) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
@@ -107,7 +137,7 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
                 std::string(asan ? asan : "") + (asan ? ":" : "") + "verify_asan_link_order=0";
             setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
         }
-        execl(FCHRON_BINARY, "fchron", static_cast<char*>(nullptr));
+        execv(FCHRON_BINARY, argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -132,7 +162,18 @@ RunResult runFchron(const std::string& folder, const RunOptions& options) {
     if (!options.standardOutputFile.empty()) {
         result.standardOutput = readFile(options.standardOutputFile);
     }
+    std::rewind(errors);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, errors)) > 0;) {
+        result.standardError.append(buffer, n);
+    }
+    std::fclose(errors);
     return result;
+}
+
+RunResult runFchron(const std::string& folder, std::vector<std::string> arguments) {
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    return runFchron(folder, options);
 }
 
 DemoBbs::DemoBbs(const std::string& callersLog, const std::string& bbsName) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <map>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -26,7 +29,13 @@ bool exists(const std::string& path);
 void makeDirectories(const std::string& path);
 std::string testData(const std::string& name);
 
+// Every entry below a folder with its mode, size, change times and, for a file, its
+// bytes: two equal snapshots mean nothing was created, removed, written or cut there.
+std::map<std::string, std::string> snapshot(const std::string& folder);
+
 struct RunOptions {
+    // The command line after the program's name.
+    std::vector<std::string> arguments;
     // Standard output goes to a pipe, or to this file when one is named (stream mode
     // either way). Standard input is /dev/null.
     std::string standardOutputFile;
@@ -42,10 +51,12 @@ struct RunResult {
     int exitCode = -1;
     bool signalled = false;
     std::string standardOutput;
+    std::string standardError;
 };
 
-// Runs the built fchron in `folder` with no arguments.
+// Runs the built fchron in `folder`, with no arguments unless the options give some.
 RunResult runFchron(const std::string& folder, const RunOptions& options = {});
+RunResult runFchron(const std::string& folder, std::vector<std::string> arguments);
 
 // A TriBBS folder with mwork/callers.log and a bulletin folder, and fchron.cfg naming them.
 struct DemoBbs {

@@ -33,7 +33,9 @@ class SetupCheck {
     explicit SetupCheck(FileSystem& files) : files_(files), reader_(files, nullptr) {}
 
     CheckResult run() {
-        if (checkConfig() && checkCallerLog()) {
+        // A missing caller log still leaves the bulletin's place worth a look.
+        if (checkConfig()) {
+            checkCallerLog();
             checkBulletin();
         }
         conclude();
@@ -43,10 +45,14 @@ class SetupCheck {
   private:
     void say(std::string line) { result_.lines.push_back(std::move(line)); }
 
-    // A run would end here, in this trap.
+    // A run would end here, in this trap, unless it has ended before.
     void stop(RunPhase trap, RunFailure failure) {
         recordOpenFileCause(failure, reader_.openFile(fileNumber), files_);
         closeQuietly();
+        if (result_.failure) {
+            say("  a run would fail here too: " + describeFailure(failure));
+            return;
+        }
         say("  a run stops here: " + describeFailure(failure));
         result_.failure = std::move(failure);
         result_.trap = trap;
@@ -139,7 +145,7 @@ class SetupCheck {
         closeQuietly();
     }
 
-    bool checkCallerLog() {
+    void checkCallerLog() {
         const std::optional<ByteString> dosName = resolved(config_.callersLogPath);
         say("caller log: " +
             (dosName ? visibleText(*dosName) : quotedVisibleText(config_.callersLogPath)));
@@ -168,7 +174,7 @@ class SetupCheck {
                 say("  the scan stops at line " + std::to_string(lines + 1));
             }
             stop(RunPhase::Main, std::move(failure));
-            return false;
+            return;
         }
         say("  a run finds " + plural(logOns, "log-on line", "log-on lines") + " and " +
             plural(uploads, "upload line", "upload lines") + " in " +
@@ -177,7 +183,6 @@ class SetupCheck {
             say("  the newest upload, as its bulletin line: " +
                 quotedVisibleText(scan.window.slot(UploadWindow::slotCount)));
         }
-        return true;
     }
 
     // A run's opening for output would fail with this.
@@ -193,24 +198,21 @@ class SetupCheck {
             checkBulletinDevice(*device, name);
             return;
         }
-        const std::optional<ByteString> dosName = resolved(name);
-        say("bulletin: " + (dosName ? visibleText(*dosName) : quotedVisibleText(name)));
-        if (name.empty() || !dosName) {
-            stopAtOpening(name);
-            return;
-        }
-        checkBulletinFile(*dosName, files_.lookUp(*dosName));
-    }
-
-    // The opening itself raises what a name that does not resolve fails with.
-    void stopAtOpening(const ByteString& name) {
+        ByteString dosName;
         try {
-            reader_.openForOutput(name, fileNumber);
+            // What the opening would raise before it asks the host anything.
+            if (name.empty()) {
+                raiseOrdinary(failure::BadFileNameOrNumber);
+            }
+            dosName = resolveFileName(name, files_);
         } catch (RunFailure& failure) {
+            say("bulletin: " + quotedVisibleText(name));
+            recordFileCause(failure, FileAction::OpenForWriting, {name, false}, files_);
             stop(RunPhase::Main, std::move(failure));
             return;
         }
-        closeQuietly();  // never reached: such a name never opens
+        say("bulletin: " + visibleText(dosName));
+        checkBulletinFile(dosName, files_.lookUp(dosName));
     }
 
     void checkBulletinDevice(const DeviceName& device, const ByteString& name) {

@@ -92,6 +92,8 @@ TEST_F(SetupCheckTest, EachStepThatWouldFailNamesItsTrap) {
          "  warning: this is fchron.cfg itself"},
         {"bad name", "Test BBS\r\nC:\\TRIBBS\r\na.b.c\r\n", RunPhase::Main,
          "bulletin: \"a.b.c\"\n  a run stops here: cannot write a.b.c: Bad file name\n"},
+        {"empty bulletin line", "Test BBS\r\nC:\\TRIBBS\r\n\r\n", RunPhase::Main,
+         "bulletin: \"\"\n  a run stops here: Bad file name or number\n"},
         {"pipe", "Test BBS\r\nC:\\TRIBBS\r\nPIPE:\r\n", RunPhase::Main,
          "  a run stops here: cannot write PIPE:: Device unavailable\n"},
     };
@@ -124,6 +126,22 @@ TEST_F(SetupCheckTest, ScanFailuresNameTheLine) {
     EXPECT_EQ(check().trap, RunPhase::Main);
     expectSays("  the scan stops at line 1\n");
     expectSays("Input past end of file\n");
+}
+
+// The bulletin's place is looked at even where the caller log already stops a run.
+TEST_F(SetupCheckTest, EveryStepIsLookedAtButTheFirstFailureIsTheOutcome) {
+    files = FakeFileSystem();
+    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\NOWHERE\\UPLOAD.BBS\r\n");
+    const CheckResult result = check();
+    EXPECT_EQ(result.trap, RunPhase::Main);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->number(), failure::PathNotFound);
+    EXPECT_EQ(result.failure->cause()->fileName, logName);
+    expectSays(
+        "bulletin: C:\\NOWHERE\\UPLOAD.BBS\n  not found: C: has no NOWHERE\n"
+        "  a run would fail here too: cannot write C:\\NOWHERE\\UPLOAD.BBS (C: has no "
+        "NOWHERE): Path not found\n"
+        "A run would end with \"Fatal Error\".\n");
 }
 
 TEST_F(SetupCheckTest, BulletinKindsAndFolders) {

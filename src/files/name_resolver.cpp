@@ -203,14 +203,6 @@ bool isPrinter(NamedDevice device) {
            device == NamedDevice::Printer3;
 }
 
-std::string_view withoutSurroundingSpaces(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::optional<DeviceName> parseDeviceName(const ByteString& name) {

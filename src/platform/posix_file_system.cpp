@@ -93,14 +93,6 @@ std::string joinPath(const std::string& directory, std::string_view name) {
     return path;
 }
 
-std::string_view withoutSurroundingSpaces(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // The host entry that answers a component of a resolved name, or the entries that
 // nearly do.
 struct EntryMatch {

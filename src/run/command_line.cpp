@@ -12,14 +12,14 @@ namespace {
 enum class Option { Help, Version, Quiet, Check, Drive, Preview };
 enum class Takes { Nothing, Value, OptionalValue };
 
-struct OptionSpec {
+struct KnownOption {
     std::string_view longName;
     char shortName;  // 0: none
     Takes takes;
     Option option;
 };
 
-constexpr std::array<OptionSpec, 6> optionSpecs{{
+constexpr std::array<KnownOption, 6> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -76,31 +76,31 @@ class Parser {
         if (equals != std::string_view::npos) {
             value = std::string(body.substr(equals + 1));
         }
-        const OptionSpec* spec = longOption(name);
-        if (!spec) {
+        const KnownOption* known = longOption(name);
+        if (!known) {
             return;
         }
-        const std::string shownAs = "--" + std::string(spec->longName);
-        if (spec->takes == Takes::Nothing && value) {
+        const std::string shownAs = "--" + std::string(known->longName);
+        if (known->takes == Takes::Nothing && value) {
             fail("option " + quoted(shownAs) + " takes no value");
             return;
         }
-        if (spec->takes == Takes::Value && !value) {
+        if (known->takes == Takes::Value && !value) {
             value = nextArgument();
         }
-        apply(*spec, value, shownAs);
+        apply(*known, value, shownAs);
     }
 
     // The option a long name or an unambiguous beginning of one names.
-    const OptionSpec* longOption(std::string_view name) {
-        const OptionSpec* found = nullptr;
+    const KnownOption* longOption(std::string_view name) {
+        const KnownOption* found = nullptr;
         int candidates = 0;
-        for (const OptionSpec& spec : optionSpecs) {
-            if (spec.longName == name) {
-                return &spec;
+        for (const KnownOption& known : knownOptions) {
+            if (known.longName == name) {
+                return &known;
             }
-            if (!name.empty() && spec.longName.starts_with(name)) {
-                found = &spec;
+            if (!name.empty() && known.longName.starts_with(name)) {
+                found = &known;
                 ++candidates;
             }
         }
@@ -114,27 +114,27 @@ class Parser {
 
     void takeShortCluster(std::string_view cluster) {
         for (std::size_t i = 0; i < cluster.size(); ++i) {
-            const OptionSpec* spec = shortOption(cluster[i]);
-            if (!spec) {
+            const KnownOption* known = shortOption(cluster[i]);
+            if (!known) {
                 fail("unknown option " + quoted(std::string("-") + cluster[i]));
                 return;
             }
             const std::string shownAs = std::string("-") + cluster[i];
-            if (spec->takes == Takes::Nothing) {
-                apply(*spec, std::nullopt, shownAs);
+            if (known->takes == Takes::Nothing) {
+                apply(*known, std::nullopt, shownAs);
                 continue;
             }
             // The rest of the cluster is the value, or else the next argument is.
             const std::string_view rest = cluster.substr(i + 1);
-            apply(*spec, rest.empty() ? nextArgument() : std::string(rest), shownAs);
+            apply(*known, rest.empty() ? nextArgument() : std::string(rest), shownAs);
             return;
         }
     }
 
-    static const OptionSpec* shortOption(char c) {
-        for (const OptionSpec& spec : optionSpecs) {
-            if (spec.shortName != 0 && spec.shortName == c) {
-                return &spec;
+    static const KnownOption* shortOption(char c) {
+        for (const KnownOption& known : knownOptions) {
+            if (known.shortName != 0 && known.shortName == c) {
+                return &known;
             }
         }
         return nullptr;
@@ -147,13 +147,13 @@ class Parser {
         return arguments_[next_++];
     }
 
-    void apply(const OptionSpec& spec, const std::optional<std::string>& value,
+    void apply(const KnownOption& known, const std::optional<std::string>& value,
                const std::string& shownAs) {
-        switch (spec.option) {
+        switch (known.option) {
             case Option::Help:
             case Option::Version:
                 if (!first_) {
-                    first_ = spec.option;
+                    first_ = known.option;
                 }
                 break;
             case Option::Quiet:

@@ -18,8 +18,8 @@
 #include "failure/run_failure.h"
 #include "files/line_reader.h"
 #include "fuzz_check.h"
-#include "generated/version.h"
-#include "platform/standard_output.h"
+#include "platform/discarded_output.h"
+#include "text/program_version.h"
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_terminal.h"
@@ -35,13 +35,6 @@ const std::string logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
 const std::string bulletinName = "C:\\TRIBBS\\BULLETIN\\UPLOAD.BBS";
 const std::string bbsName = "Fuzz BBS";
 
-// Standard output that keeps nothing: the status screen prints on every line of the log.
-class DiscardedOutput : public StandardOutput {
-  public:
-    void write(std::string_view) override {}
-    void flush() override {}
-};
-
 std::string frameLine() {
     return " @X0A" + std::string(57, '=') + "\r\n";
 }
@@ -54,7 +47,7 @@ class EntryParser {
     EntryParser(std::string_view bulletin, int uploadCount)
         : bulletin_(bulletin),
           expectedEntries_(std::min(uploadCount, UploadWindow::slotCount)),
-          tail_(frameLine() + "    @X08Filechronicle! v" FCHRON_VERSION " - " + bulletinCredit +
+          tail_(frameLine() + "    @X08" + std::string(programTitle) + " - " + bulletinCredit +
                 "\r\n\r\n") {}
 
     // Twelve entry lines from `at`, then the frame, the signature and the empty line.

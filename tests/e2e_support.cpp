@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,24 @@ std::string testData(const std::string& name) {
     return readFile(std::string(FCHRON_TEST_DATA) + "/" + name);
 }
 
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        std::string state = std::to_string(status.st_mode) + " " + std::to_string(status.st_size) +
+                            " " + std::to_string(status.st_mtim.tv_sec) + "." +
+                            std::to_string(status.st_mtim.tv_nsec) + " " +
+                            std::to_string(status.st_ctim.tv_sec) + "." +
+                            std::to_string(status.st_ctim.tv_nsec);
+        if (S_ISREG(status.st_mode)) {
+            state += " " + readFile(entry.path());
+        }
+        entries[entry.path().string()] = state;
+    }
+    return entries;
+}
+
 StartedRun startFchron(const std::string& folder, const RunOptions& options) {
     // Standard output is a pipe unless a file is asked for: a pipe is not a terminal
     // either, and no file size limit applies to it.
@@ -77,6 +96,16 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
         close(pipeEnds[0]);
         pipeEnds[0] = -1;
     }
+    // Standard error goes to a file of its own, read once the child has ended.
+    FILE* errors = std::tmpfile();
+    if (errors == nullptr) {
+        throw std::runtime_error("tmpfile failed");
+    }
+    std::vector<char*> argv{const_cast<char*>("fchron")};
+    for (const std::string& argument : options.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
@@ -95,6 +124,7 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
                 : open(options.standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
+        dup2(fileno(errors), STDERR_FILENO);
         if (options.fileSizeLimit >= 0) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
@@ -121,11 +151,11 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
             while (read(options.startGate, &ignored, 1) < 0 && errno == EINTR) {
             }
         }
-        execl(FCHRON_BINARY, "fchron", static_cast<char*>(nullptr));
+        execv(FCHRON_BINARY, argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
-    return StartedRun{child, pipeEnds[0], options.standardOutputFile};
+    return StartedRun{child, pipeEnds[0], options.standardOutputFile, errors};
 }
 
 RunResult finishFchron(StartedRun& run) {
@@ -152,6 +182,12 @@ RunResult finishFchron(StartedRun& run) {
     if (!run.standardOutputFile.empty()) {
         result.standardOutput = readFile(run.standardOutputFile);
     }
+    std::rewind(run.standardError);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, run.standardError)) > 0;) {
+        result.standardError.append(buffer, n);
+    }
+    std::fclose(run.standardError);
+    run.standardError = nullptr;
     return result;
 }
 
@@ -167,6 +203,12 @@ std::vector<std::string> entriesOf(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+RunResult runFchron(const std::string& folder, std::vector<std::string> arguments) {
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    return runFchron(folder, options);
 }
 
 DemoBbs::DemoBbs(const std::string& callersLog, const std::string& bbsName) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,13 @@ bool exists(const std::string& path);
 void makeDirectories(const std::string& path);
 std::string testData(const std::string& name);
 
+// Every entry below a folder with its mode, size, change times and, for a file, its
+// bytes: two equal snapshots mean nothing was created, removed, written or cut there.
+std::map<std::string, std::string> snapshot(const std::string& folder);
+
 struct RunOptions {
+    // The command line after the program's name.
+    std::vector<std::string> arguments;
     // Standard output goes to a pipe, or to this file when one is named (stream mode
     // either way). Standard input is /dev/null.
     std::string standardOutputFile;
@@ -49,16 +58,19 @@ struct RunResult {
     int exitCode = -1;
     bool signalled = false;
     std::string standardOutput;
+    std::string standardError;
 };
 
-// Runs the built fchron in `folder` with no arguments.
+// Runs the built fchron in `folder`, with no arguments unless the options give some.
 RunResult runFchron(const std::string& folder, const RunOptions& options = {});
+RunResult runFchron(const std::string& folder, std::vector<std::string> arguments);
 
 // The same in two steps, so that several runs can go at the same time.
 struct StartedRun {
     pid_t child = -1;
     int standardOutput = -1;  // the pipe's reading end, or -1
     std::string standardOutputFile;
+    FILE* standardError = nullptr;  // a temporary file, read once the child has ended
 };
 StartedRun startFchron(const std::string& folder, const RunOptions& options = {});
 RunResult finishFchron(StartedRun& run);

@@ -150,7 +150,7 @@ bool tmuxAvailable() {
 }
 
 TmuxSession::TmuxSession(const std::string& folder, const std::string& environment, int columns,
-                         int rows)
+                         int rows, const std::string& arguments)
     : columns_(columns),
       rows_(rows),
       tmux_("tmux -L fchron-e2e-" + std::to_string(getpid()) + " -f /dev/null "),
@@ -158,10 +158,10 @@ TmuxSession::TmuxSession(const std::string& folder, const std::string& environme
       sttyBefore_(scratch_ / "stty-before"),
       sttyAfter_(scratch_ / "stty-after") {
     // The shell records the terminal's settings around the run and the exit code after it.
-    const std::string inner = "cd " + shellQuote(folder) + " && stty -g > " +
-                              shellQuote(sttyBefore_) + "; " + environment + " " +
-                              shellQuote(FCHRON_BINARY) + "; echo $? > " + shellQuote(rcFile_) +
-                              "; stty -g > " + shellQuote(sttyAfter_) + "; exec sleep 60";
+    const std::string inner =
+        "cd " + shellQuote(folder) + " && stty -g > " + shellQuote(sttyBefore_) + "; " +
+        environment + " " + shellQuote(FCHRON_BINARY) + " " + arguments + "; echo $? > " +
+        shellQuote(rcFile_) + "; stty -g > " + shellQuote(sttyAfter_) + "; exec sleep 60";
     const std::string start = tmux_ + "new-session -d -s main -x " + std::to_string(columns) +
                               " -y " + std::to_string(rows) + " " + shellQuote(inner);
     if (std::system(start.c_str()) != 0) {
@@ -221,8 +221,9 @@ TerminalScreen TmuxSession::screen() {
     return screen;
 }
 
-TerminalScreen runInTmux(const std::string& folder, int columns, int rows) {
-    TmuxSession session(folder, "", columns, rows);
+TerminalScreen runInTmux(const std::string& folder, int columns, int rows,
+                         const std::string& arguments) {
+    TmuxSession session(folder, "", columns, rows, arguments);
     session.waitForExit(10000);
     return session.screen();
 }

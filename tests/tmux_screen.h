@@ -29,11 +29,12 @@ struct TerminalScreen {
 };
 
 // The built fchron running in `folder` inside a detached tmux session of its own.
-// `environment` goes before the program on the shell's command line ("VAR=value").
+// `environment` goes before the program on the shell's command line ("VAR=value"),
+// `arguments` after it, both as the shell takes them.
 class TmuxSession {
   public:
     TmuxSession(const std::string& folder, const std::string& environment, int columns = 80,
-                int rows = 25);
+                int rows = 25, const std::string& arguments = "");
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -58,7 +59,8 @@ class TmuxSession {
 
 // Runs the built fchron in `folder` inside a detached tmux session of the given
 // size, waits for it to exit and reads the screen back with its colours.
-TerminalScreen runInTmux(const std::string& folder, int columns = 80, int rows = 25);
+TerminalScreen runInTmux(const std::string& folder, int columns = 80, int rows = 25,
+                         const std::string& arguments = "");
 
 bool tmuxAvailable();
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "files/text_writer.h"
-#include "generated/version.h"
+#include "text/program_version.h"
 
 namespace fchron {
 
@@ -16,7 +16,7 @@ ByteString frameLine() {
 }
 
 ByteString signatureLine() {
-    return ByteString("    @X08Filechronicle! v" FCHRON_VERSION " - ") + bulletinCredit;
+    return "    @X08" + ByteString(programTitle) + " - " + bulletinCredit;
 }
 
 }  // namespace

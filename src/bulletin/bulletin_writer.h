@@ -6,7 +6,7 @@
 
 namespace fchron {
 
-// The credit that follows "Filechronicle! v<version> - " on the bulletin's signature line.
+// The credit that follows the program's title and " - " on the bulletin's signature line.
 inline constexpr const char* bulletinCredit = "by the Filechronicle developers";
 
 // Writes the twenty-line bulletin to bulletinPath, newest upload first, and closes it.

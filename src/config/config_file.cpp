@@ -1,5 +1,8 @@
 #include "config/config_file.h"
 
+#include <string>
+
+#include "failure/run_failure.h"
 #include "text/string_ops.h"
 
 namespace fchron {
@@ -14,13 +17,35 @@ void openConfig(LineReader& files) {
 
 RunConfig loadConfig(LineReader& files) {
     RunConfig config;
-    config.bbsName = files.readLine(configFileNumber);
-    config.tribbsDir = files.readLine(configFileNumber);
-    // Appended as it stands: a trailing backslash on line 2 doubles, spaces stay inside.
-    config.callersLogPath = StringOps::concat(config.tribbsDir, "\\mwork\\callers.log");
-    config.bulletinPath = files.readLine(configFileNumber);
+    int linesRead = 0;
+    try {
+        config.bbsName = files.readLine(configFileNumber);
+        ++linesRead;
+        config.tribbsDir = files.readLine(configFileNumber);
+        ++linesRead;
+        // Appended as it stands: a trailing backslash on line 2 doubles, spaces stay inside.
+        config.callersLogPath = StringOps::concat(config.tribbsDir, "\\mwork\\callers.log");
+        config.bulletinPath = files.readLine(configFileNumber);
+        ++linesRead;
+    } catch (RunFailure& failure) {
+        if (failure.number() == failure::InputPastEndOfFile) {
+            const bool lineFeedsAlone = config.bbsName.find('\n') != ByteString::npos ||
+                                        config.tribbsDir.find('\n') != ByteString::npos;
+            failure.addNote(shortConfigNote(linesRead, lineFeedsAlone));
+        }
+        throw;
+    }
     files.closeAll();
     return config;
+}
+
+std::string shortConfigNote(int linesFound, bool lineFeedsAlone) {
+    std::string note =
+        std::to_string(linesFound) + (linesFound == 1 ? " line" : " lines") + " found, 3 needed";
+    if (lineFeedsAlone) {
+        note += "; its lines end with LF alone, and CR LF is needed";
+    }
+    return note;
 }
 
 }  // namespace fchron

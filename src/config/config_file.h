@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "config/run_config.h"
 #include "files/line_reader.h"
 
@@ -10,6 +12,11 @@ void openConfig(LineReader& files);
 
 // Reads the three lines of the open configuration file and closes it. Values are
 // taken as they stand: no trimming, no check; lines after the third are never read.
+// A file with fewer than three lines fails with a note that says how many it has and,
+// where they end with LF alone, that CR LF is needed.
 RunConfig loadConfig(LineReader& files);
+
+// "1 line found, 3 needed; its lines end with LF alone, and CR LF is needed".
+std::string shortConfigNote(int linesFound, bool lineFeedsAlone);
 
 }  // namespace fchron

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "generated/version.h"
+#include "text/program_version.h"
 
 namespace fchron {
 
@@ -29,11 +29,11 @@ static_assert(workingCleared.size() == 12);
 void StatusScreen::start() {
     console_.clear();
     console_.setForeground(white);
-    console_.printLine("Filechronicle! v" FCHRON_VERSION);
+    console_.printLine(programTitle);
     console_.setForeground(lightCyan);
     console_.printLine("- creates bulletin of last 12 uploads, for TriBBS");
     console_.setForeground(lightBlue);
-    console_.printLine("Written by the Filechronicle developers");
+    console_.printLine(programCredit);
 }
 
 void StatusScreen::tick() {

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/file_system.h"
 
 namespace fchron {
 
@@ -35,6 +40,27 @@ inline constexpr int PathNotFound = 76;
 // The fixed message of an ordinary failure number ("Input past end of file" for 62).
 std::string_view failureMessage(int number);
 
+// What the operation on a file was doing when it failed.
+enum class FileAction {
+    OpenForReading,
+    OpenForWriting,
+    Read,
+    Write,
+    Close,
+    WhileReading,  // something else failed while the file was open for reading
+    WhileWriting,
+};
+
+// Which file a failure concerns and where its name led on the host: set where it is
+// known, for the reports of the host's options. The plain run never shows it.
+struct FailureCause {
+    FileAction action = FileAction::OpenForReading;
+    // The resolved DOS name; a device's name; the name as given when it did not resolve.
+    std::string fileName{};
+    std::optional<HostEntry> host{};  // where the name led, when it was looked up
+    std::string note{};               // what else the raising part knows
+};
+
 // A failure raised by any operation of the run; caught only by the run driver.
 // `location` stands for the place in the program that called the failing operation;
 // the untrapped report shows it as segment:offset. Every message is a fixed text of the
@@ -50,11 +76,25 @@ class RunFailure {
     FailureClass failureClass() const { return failureClass_; }
     std::uint32_t location() const { return location_; }
 
+    const std::optional<FailureCause>& cause() const { return cause_; }
+    // The first cause recorded stays: it is the one nearest to the failure.
+    void recordCause(FailureCause cause) {
+        if (!cause_) {
+            cause_ = std::move(cause);
+        }
+    }
+    void addNote(std::string note) {
+        if (cause_) {
+            cause_->note = std::move(note);
+        }
+    }
+
   private:
     int number_;
     std::string_view message_;  // fixed text, never freed
     FailureClass failureClass_;
     std::uint32_t location_;
+    std::optional<FailureCause> cause_;
 };
 
 // The place in the source that called a failing operation. Taken by default arguments,

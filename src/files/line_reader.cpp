@@ -8,6 +8,7 @@
 
 #include "failure/host_failure.h"
 #include "failure/run_failure.h"
+#include "files/file_cause.h"
 
 namespace fchron {
 
@@ -230,6 +231,15 @@ std::string_view LineReader::readLineView(std::int16_t fileNumber) {
 }
 
 std::string_view LineReader::readLineByRule(OpenFile& file) {
+    try {
+        return cutLineByRule(file);
+    } catch (RunFailure& failure) {
+        recordFileCause(failure, FileAction::Read, causeNameOf(file), table_.fileSystem());
+        throw;
+    }
+}
+
+std::string_view LineReader::cutLineByRule(OpenFile& file) {
     std::string_view line;
     BlockInput input(table_.fileSystem(), file);
     if (!input.nextByteAvailable()) {
@@ -249,7 +259,12 @@ std::string_view LineReader::readLineByRule(OpenFile& file) {
 
 std::int16_t LineReader::atEnd(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
-    return BlockInput(table_.fileSystem(), file).nextByteAvailable() ? 0 : -1;
+    try {
+        return BlockInput(table_.fileSystem(), file).nextByteAvailable() ? 0 : -1;
+    } catch (RunFailure& failure) {
+        recordFileCause(failure, FileAction::Read, causeNameOf(file), table_.fileSystem());
+        throw;
+    }
 }
 
 void LineReader::closeAll() {

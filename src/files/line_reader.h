@@ -45,6 +45,7 @@ class LineReader {
     // A line that needs more than a look at the block held: kept apart, so that the
     // common line costs no more than that look.
     [[gnu::noinline]] std::string_view readLineByRule(OpenFile& file);
+    std::string_view cutLineByRule(OpenFile& file);
 
     OpenFileTable table_;
     ByteString line_;  // a line that is not cut out of the block in one piece

@@ -23,11 +23,22 @@ bool isWildcard(char c) {
     raiseOrdinary(failure::BadFileName);
 }
 
+// Where a resolved name starts: at a drive's root or current directory ("C:\\",
+// "C:\\DATA\\"), or, for a relative name on a drive whose relative names start at the
+// host's working folder, at nothing at all: the name is then its relative part alone.
+struct NameStart {
+    ByteString text;
+    bool atWorkingFolder = false;
+};
+
 // The full name, built one character of the given name at a time, so that each
 // rule applies at the character where it breaks.
 class ResolvedName {
   public:
-    explicit ResolvedName(ByteString start) : result_(std::move(start)) {
+    explicit ResolvedName(NameStart start)
+        : result_(std::move(start.text)),
+          floor_(start.atWorkingFolder ? 0 : driveLength),
+          atWorkingFolder_(start.atWorkingFolder) {
         if (result_.size() > maxResolvedNameLength) {
             badFileName();
         }
@@ -68,7 +79,9 @@ class ResolvedName {
     }
 
     void addSeparator(char c) {
-        if (!endComponent()) {
+        // A name relative to the working folder never begins with a separator, which
+        // would make it start at a root.
+        if (!endComponent() && !(atWorkingFolder_ && result_.empty())) {
             append(c);
         }
     }
@@ -102,8 +115,8 @@ class ResolvedName {
         append('.');
     }
 
-    // Ends the component in progress; true when it was "." or "..", which take
-    // the separator after them away with them.
+    // Ends the component in progress; true when it was "." or a ".." that took the
+    // component before it away: these take the separator after them away with them.
     bool endComponent() {
         const int dots = component_.leadingDots;
         component_ = Component{};
@@ -111,36 +124,48 @@ class ResolvedName {
             return false;
         }
         result_.resize(result_.size() - dots);
-        if (dots == 2) {
-            removeLastComponent();
+        return dots == 1 || removeLastComponent();
+    }
+
+    // False when the ".." stays instead: at the start of a name relative to the
+    // working folder, where it climbs out of that folder on the host.
+    bool removeLastComponent() {
+        std::size_t end = result_.size();
+        while (end > floor_ && isSeparator(result_[end - 1])) {
+            --end;
         }
+        std::size_t begin = end;
+        while (begin > floor_ && !isSeparator(result_[begin - 1])) {
+            --begin;
+        }
+        const std::string_view last = std::string_view(result_).substr(begin, end - begin);
+        if (atWorkingFolder_ && (last.empty() || last == "..")) {
+            append('.');
+            append('.');
+            return false;
+        }
+        if (end == floor_) {
+            badFileName();  // ".." at the root
+        }
+        result_.resize(begin);
         return true;
     }
 
-    void removeLastComponent() {
-        std::size_t end = result_.size();
-        while (end > driveLength && isSeparator(result_[end - 1])) {
-            --end;
-        }
-        if (end == driveLength) {
-            badFileName();  // ".." at the root
-        }
-        while (end > driveLength && !isSeparator(result_[end - 1])) {
-            --end;
-        }
-        result_.resize(end);
-    }
-
     ByteString result_;
+    std::size_t floor_;  // the start that ".." may not remove
+    bool atWorkingFolder_;
     Component component_;
 };
 
 // The drive letter and, for a name that does not start at the root, the current
-// directory of that drive.
-ByteString startOfName(char drive, std::string_view rest, FileSystem& files) {
+// directory of that drive, unless that is the host's working folder.
+NameStart startOfName(char drive, std::string_view rest, FileSystem& files) {
     ByteString start{drive, ':'};
     if (!rest.empty() && isSeparator(rest.front())) {
-        return start;
+        return {start};
+    }
+    if (files.relativeToWorkingFolder(drive)) {
+        return {{}, true};
     }
     const std::optional<std::string> directory = files.currentDirectory(drive);
     if (!directory) {
@@ -151,7 +176,7 @@ ByteString startOfName(char drive, std::string_view rest, FileSystem& files) {
     if (start.back() != '\\') {
         start += '\\';
     }
-    return start;
+    return {start};
 }
 
 struct DeviceEntry {
@@ -178,14 +203,6 @@ bool isPrinter(NamedDevice device) {
            device == NamedDevice::Printer3;
 }
 
-std::string_view withoutSurroundingSpaces(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::optional<DeviceName> parseDeviceName(const ByteString& name) {
@@ -202,6 +219,15 @@ std::optional<DeviceName> parseDeviceName(const ByteString& name) {
         }
     }
     return std::nullopt;
+}
+
+std::string deviceNameOf(NamedDevice device) {
+    for (const DeviceEntry& entry : deviceNames) {
+        if (entry.device == device) {
+            return std::string(entry.name) + ':';
+        }
+    }
+    return {};
 }
 
 void checkDeviceOptions(const DeviceName& name) {

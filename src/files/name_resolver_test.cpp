@@ -122,6 +122,42 @@ TEST(NameResolverTest, ResultMayHave129CharactersButNot130) {
     EXPECT_EQ(resolve(twelve + "abcdefghijklmnopqrstuvwxyz", fs).name.size(), 128u);
 }
 
+// On the host, drive C's relative names start at the working folder: a name then
+// resolves to what it says itself, and ".." at its start climbs out of that folder.
+TEST(NameResolverTest, RelativeNamesFromTheWorkingFolderKeepOnlyWhatTheySay) {
+    FakeFileSystem fs;
+    fs.setRelativeToWorkingFolder(true);
+    const std::vector<NameCase> cases = {
+        {"fchron.cfg", {"FCHRON.CFG"}},
+        {"c:fchron.cfg", {"FCHRON.CFG"}},
+        {"tribbs\\mwork\\callers.log", {"TRIBBS\\MWORK\\CALLERS.LOG"}},
+        {"..\\x.txt", {"..\\X.TXT"}},
+        {"..\\..\\x", {"..\\..\\X"}},
+        {"a\\..\\..\\x", {"..\\X"}},
+        {"a\\..\\\\b", {"B"}},
+        {".\\a\\.\\b", {"A\\B"}},
+        {"sub\\..", {""}},
+        {".", {""}},
+        {"..", {".."}},
+        {"a\\b\\..\\..\\..", {".."}},
+        {"bulletins\\upl.txt", {"BULLETIN.S\\UPL.TXT"}},
+        {"\\fchron.cfg", {"C:\\FCHRON.CFG"}},
+        {"C:\\TRIBBS\\..\\..", fails(failure::BadFileName)},
+        {"a.b.c", fails(failure::BadFileName)},
+        {"D:x", fails(failure::DeviceUnavailable)},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(resolve(c.name, fs), c.expected) << c.name;
+    }
+    // The 129 characters are the name's own.
+    std::string name;
+    for (int i = 0; i < 14; ++i) {
+        name += "aaaaaaaa\\";
+    }
+    EXPECT_EQ(resolve(name + "abc", fs).name.size(), 129u);
+    EXPECT_EQ(resolve(name + "abcd", fs), fails(failure::BadFileName));
+}
+
 TEST(NameResolverTest, DeviceNamesNeedTheirColonAsFifthCharacter) {
     EXPECT_EQ(parseDeviceName("lpt1:")->device, NamedDevice::Printer1);
     EXPECT_EQ(parseDeviceName("Kybd:anything")->options, "anything");

@@ -7,6 +7,7 @@
 
 #include "failure/host_failure.h"
 #include "failure/run_failure.h"
+#include "files/file_cause.h"
 #include "files/name_resolver.h"
 #include "files/text_writer.h"
 
@@ -55,16 +56,32 @@ OpenFile* OpenFileTable::find(std::int16_t fileNumber) {
 
 void OpenFileTable::open(const ByteString& name, std::int16_t fileNumber, FileMode mode,
                          OutputWay way) {
+    CauseName causeName;
+    try {
+        openUnderNumber(name, fileNumber, mode, way, causeName);
+    } catch (RunFailure& failure) {
+        const FileAction action =
+            mode == FileMode::Input ? FileAction::OpenForReading : FileAction::OpenForWriting;
+        recordFileCause(failure, action, causeName, files_);
+        throw;
+    }
+}
+
+void OpenFileTable::openUnderNumber(const ByteString& name, std::int16_t fileNumber, FileMode mode,
+                                    OutputWay way, CauseName& causeName) {
     if (name.empty()) {
         raiseOrdinary(failure::BadFileNameOrNumber);
     }
     try {
+        // Until the name is resolved, a failure shows the name as given.
+        causeName = {name, false};
         const std::optional<DeviceName> device = parseDeviceName(name);
         ByteString resolvedName;
         if (device) {
             checkDeviceOptions(*device);
         } else {
             resolvedName = resolveFileName(name, files_);
+            causeName = {resolvedName, true};
         }
         if (fileNumber < 1 || fileNumber > maxFileNumber) {
             raiseOrdinary(failure::BadFileNameOrNumber);
@@ -232,8 +249,20 @@ void OpenFileTable::switchToRawMode(OpenFile& file) {
 void OpenFileTable::closeAll() {
     for (const std::unique_ptr<OpenFile>& file : open_) {
         if (file) {
-            closeFile(*file);
+            closeRecordingCause(*file);
         }
+    }
+}
+
+// The file is closed and freed by the time a failure comes out, so its name is kept first.
+void OpenFileTable::closeRecordingCause(OpenFile& file) {
+    const FileAction action = file.mode == FileMode::Output ? FileAction::Write : FileAction::Close;
+    const CauseName name = causeNameOf(file);
+    try {
+        closeFile(file);
+    } catch (RunFailure& failure) {
+        recordFileCause(failure, action, name, files_);
+        throw;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_cause.h"
 #include "files/open_file.h"
 #include "platform/file_system.h"
 #include "text/byte_string.h"
@@ -53,6 +54,8 @@ class OpenFileTable {
     const ScreenWriter& screen() const { return screen_; }
 
   private:
+    void openUnderNumber(const ByteString& name, std::int16_t fileNumber, FileMode mode,
+                         OutputWay way, CauseName& causeName);
     bool resolvedNameInUse(const ByteString& resolvedName) const;
     void openNamedDevice(OpenFile& file);
     void openFileByName(OpenFile& file, OutputWay way);
@@ -63,6 +66,7 @@ class OpenFileTable {
     FileHandle replaceOpenedFile(OpenFile& file, FileHandle opened);
     void refuseFileTheRunReads(FileHandle opened);
     void switchToRawMode(OpenFile& file);
+    void closeRecordingCause(OpenFile& file);
     void closeFile(OpenFile& file);
 
     FileSystem& files_;

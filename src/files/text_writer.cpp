@@ -5,6 +5,7 @@
 
 #include "failure/host_failure.h"
 #include "failure/run_failure.h"
+#include "files/file_cause.h"
 
 namespace fchron {
 
@@ -32,17 +33,35 @@ OpenFile& TextWriter::outputFile(std::int16_t fileNumber) {
     return *file;
 }
 
+// A failing write may close and free the file, so its name is kept first.
+template <typename Write>
+void TextWriter::recordingCause(OpenFile& file, Write write) {
+    const CauseName name = causeNameOf(file);
+    try {
+        write();
+    } catch (RunFailure& failure) {
+        recordFileCause(failure, FileAction::Write, name, files_.fileSystem());
+        throw;
+    }
+}
+
 void TextWriter::writeText(std::int16_t fileNumber, const ByteString& s) {
     OpenFile& file = outputFile(fileNumber);
-    if (file.isNamedDevice()) {
-        sendToNamedDevice(file, s, false);
-        return;
-    }
-    append(file, s);
+    recordingCause(file, [&] {
+        if (file.isNamedDevice()) {
+            sendToNamedDevice(file, s, false);
+            return;
+        }
+        append(file, s);
+    });
 }
 
 void TextWriter::writeLine(std::int16_t fileNumber, const ByteString& s) {
     OpenFile& file = outputFile(fileNumber);
+    recordingCause(file, [&] { writeLineTo(file, s); });
+}
+
+void TextWriter::writeLineTo(OpenFile& file, const ByteString& s) {
     if (file.isNamedDevice()) {
         sendToNamedDevice(file, s, true);
         return;

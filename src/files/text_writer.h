@@ -26,6 +26,9 @@ class TextWriter {
 
   private:
     OpenFile& outputFile(std::int16_t fileNumber);
+    template <typename Write>
+    void recordingCause(OpenFile& file, Write write);
+    void writeLineTo(OpenFile& file, const ByteString& s);
     void append(OpenFile& file, std::string_view bytes);
     void appendToDevice(OpenFile& file, std::string_view bytes);
     [[noreturn]] void raiseRefusedWrite(OpenFile& file, HostError error);

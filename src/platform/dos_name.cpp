@@ -10,6 +10,14 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+std::string_view withoutSurroundingSpaces(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 bool isForbiddenInDosName(char c) {
     if (static_cast<unsigned char>(c) < 0x20) {
         return true;

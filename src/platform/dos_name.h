@@ -17,6 +17,10 @@ constexpr char upperAscii(char c) {
 
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
+// The text without the spaces that begin and end it: the printers' options, and a
+// name as a sysop probably meant it.
+std::string_view withoutSurroundingSpaces(std::string_view s);
+
 // A control byte (the space is allowed) or one of "+,:;<=>[]| : never in a DOS name.
 bool isForbiddenInDosName(char c);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host_error.h"
 
@@ -42,18 +43,60 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What a resolved name leads to on the host, found the way opening finds it, with
+// nothing opened, created or changed: for the cause of a failure and the check of a
+// setup.
+struct HostEntry {
+    enum class Kind {
+        File,  // a regular file
+        Folder,
+        CharacterDevice,
+        BlockDevice,
+        Other,        // a FIFO, a socket, a link that leads nowhere
+        Missing,      // see hostPath and missingPart
+        NoSuchDrive,  // the name's drive is none of the host's
+    };
+
+    Kind kind = Kind::Missing;
+    // The entry found. Missing: the host folder where the search stopped, or, when
+    // missingPart is empty, the entry that stands where a folder should be.
+    std::string hostPath{};
+    std::string missingPart{};  // the first part of the name with no entry for it
+    // Missing: only the last part is missing, so a file of that name can be created.
+    bool folderExists = false;
+    // Missing: entries of that folder that nearly answer the part (another letter case,
+    // a longer name with the same DOS form, the part without its surrounding spaces).
+    std::vector<std::string> nearMatches{};
+    // The near matches tie as the best answer, which makes the name ambiguous.
+    bool ambiguous = false;
+    std::uint64_t size = 0;
+    bool writable = false;        // the entry may be opened for writing
+    bool folderWritable = false;  // a new entry may be made in the folder that holds it
+    // Together: the same host file, whatever names lead to it.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
 // The host's file services as the DOS side of the program sees them. Names are
-// resolved DOS names ("C:\TRIBBS\MWORK\CALLERS.LOG"); how they map onto host paths
-// is the implementation's business. Requests never raise: they report a HostError.
+// resolved DOS names ("C:\TRIBBS\MWORK\CALLERS.LOG"), or, on a drive whose relative
+// names start at the host's working folder, the relative part alone ("FCHRON.CFG",
+// "..\LOGS\X.LOG"); how they map onto host paths is the implementation's business.
+// Requests never raise: they report a HostError.
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
 
     // The current directory of a drive, without the drive and without a leading or
     // trailing "\" ("home\sysop\bbs"; "" at the root), or nullopt when the drive
-    // does not exist. Only drive C exists; it is also the current drive.
+    // does not exist.
     virtual std::optional<std::string> currentDirectory(char drive) = 0;
     virtual char currentDrive() = 0;
+    // Whether names relative to the drive start at the host's own working folder. Such
+    // a name resolves to its relative part alone: the working folder's host path is
+    // neither parsed by the DOS rules nor counted in the name's length.
+    virtual bool relativeToWorkingFolder(char drive) = 0;
+    // Where a resolved name leads; asks nothing that changes the host.
+    virtual HostEntry lookUp(const std::string& resolvedName) = 0;
 
     // Opens an existing file read-only, with no sharing restriction.
     virtual OpenResult openForReading(const std::string& resolvedName) = 0;

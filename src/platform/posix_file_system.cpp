@@ -96,31 +96,59 @@ std::string joinPath(const std::string& directory, std::string_view name) {
     return path;
 }
 
-// The entry of a host directory that a component of a resolved name stands for.
-std::optional<std::string> findEntry(const std::string& directory, const std::string& component) {
+// The host entry that answers a component of a resolved name, or the entries that
+// nearly do.
+struct EntryMatch {
+    std::optional<std::string> entry;
+    std::vector<std::string> nearMatches{};
+    bool ambiguous = false;
+};
+
+bool answersComponent(std::string_view name, std::string_view component) {
+    return equalIgnoringCase(name, component) || dosFormOf(name) == component;
+}
+
+// The best answer wins: the entry spelled exactly as the component, then one equal
+// to it ignoring letter case, then one whose DOS form it is. Where two entries tie
+// for the best rank, none is taken: a wrong file read or written is worse than none.
+EntryMatch findEntry(const std::string& directory, const std::string& component) {
     struct stat status {};
     if (::lstat(joinPath(directory, component).c_str(), &status) == 0) {
-        return component;
+        return {component};
     }
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) {
-        return std::nullopt;
+        return {};
     }
-    std::vector<std::string> matches;
+    std::vector<std::string> ignoringCase;
+    std::vector<std::string> byDosForm;
+    std::vector<std::string> near;
+    const std::string_view trimmed = withoutSurroundingSpaces(component);
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
         }
-        if (equalIgnoringCase(name, component) || dosFormOf(name) == component) {
-            matches.emplace_back(name);
+        if (equalIgnoringCase(name, component)) {
+            ignoringCase.emplace_back(name);
+        } else if (dosFormOf(name) == component) {
+            byDosForm.emplace_back(name);
+        } else if (!trimmed.empty() && trimmed != component && answersComponent(name, trimmed)) {
+            near.emplace_back(name);
         }
     }
     ::closedir(listing);
-    if (matches.empty()) {
-        return std::nullopt;
+    for (std::vector<std::string>* rank : {&ignoringCase, &byDosForm}) {
+        if (rank->size() == 1) {
+            return {rank->front()};
+        }
+        if (rank->size() > 1) {
+            std::sort(rank->begin(), rank->end());
+            return {std::nullopt, std::move(*rank), true};
+        }
     }
-    return *std::min_element(matches.begin(), matches.end());
+    std::sort(near.begin(), near.end());
+    return {std::nullopt, std::move(near)};
 }
 
 std::vector<std::string> componentsOf(std::string_view path) {
@@ -142,31 +170,61 @@ std::vector<std::string> componentsOf(std::string_view path) {
     return components;
 }
 
-struct HostPath {
-    HostError error = HostError::None;  // NotFound: the path is where the file would be made
-    std::string path{};
-};
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
-HostPath hostPathOf(const std::string& resolvedName) {
-    if (resolvedName.size() < 2 || resolvedName[1] != ':' || upperAscii(resolvedName[0]) != 'C') {
-        return {HostError::PathNotFound};
+bool hasDrive(std::string_view resolvedName) {
+    return resolvedName.size() >= 2 && resolvedName[1] == ':';
+}
+
+// The folder that holds a host path.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
     }
-    const std::vector<std::string> components = componentsOf(resolvedName.substr(2));
-    std::string path = "/";
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const bool last = i + 1 == components.size();
-        const std::optional<std::string> entry = findEntry(path, components[i]);
-        if (!entry) {
-            return {last ? HostError::NotFound : HostError::PathNotFound,
-                    joinPath(path, components[i])};
-        }
-        path = joinPath(path, *entry);
-        struct stat status {};
-        if (!last && (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))) {
-            return {HostError::PathNotFound};
-        }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A path that starts at the working folder ("./x", "./../x"), shown from the host's
+// root when the working folder can be had; it is never parsed or opened that way.
+std::string shownPath(const std::string& path) {
+    if (path != "." && !path.starts_with("./")) {
+        return path;
     }
-    return {HostError::None, path};
+    char* working = ::getcwd(nullptr, 0);
+    if (!working) {
+        return path;
+    }
+    std::string shown(working);
+    std::free(working);
+    if (path.size() > 2) {
+        shown = joinPath(shown, std::string_view(path).substr(2));
+    }
+    return shown;
+}
+
+bool mayWrite(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool mayMakeEntryIn(const std::string& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+HostEntry::Kind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return HostEntry::Kind::File;
+    }
+    if (S_ISDIR(mode)) {
+        return HostEntry::Kind::Folder;
+    }
+    if (S_ISCHR(mode)) {
+        return HostEntry::Kind::CharacterDevice;
+    }
+    return S_ISBLK(mode) ? HostEntry::Kind::BlockDevice : HostEntry::Kind::Other;
 }
 
 OpenResult openPath(const std::string& path, int flags, Request request) {
@@ -237,9 +295,25 @@ struct PosixFileSystem::Replacements {
     std::map<FileHandle, PosixReplacement> byHandle;
 };
 
-PosixFileSystem::PosixFileSystem()
+// Where a resolved name led on the host.
+struct PosixFileSystem::Search {
+    // NotFound: only the last component is missing, and `path` is where the file would
+    // be made. PathNotFound: a folder on the way is missing or is no folder.
+    HostError error = HostError::None;
+    std::string path{};       // the entry found, or where it would be made
+    std::string stoppedAt{};  // not found: the folder searched last, or what is no folder
+    std::string missingPart{};
+    std::vector<std::string> nearMatches{};
+    bool ambiguous = false;
+    bool noSuchDrive = false;
+};
+
+PosixFileSystem::PosixFileSystem(DriveFolders drives)
     : savedTerminals_(std::make_unique<SavedTerminals>()),
-      replacements_(std::make_unique<Replacements>()) {}
+      replacements_(std::make_unique<Replacements>()),
+      drives_(std::move(drives)) {
+    drives_.try_emplace('C', "/");
+}
 
 PosixFileSystem::~PosixFileSystem() {
     for (const auto& [handle, saved] : savedTerminals_->byHandle) {
@@ -250,23 +324,96 @@ PosixFileSystem::~PosixFileSystem() {
     }
 }
 
+// A name with a drive starts at that drive's folder; a name without one, relative to
+// the working folder, starts at "." and so is never joined to the working folder's
+// own path. ".." stands only at the start of a relative name, where it climbs out
+// of the working folder; below a drive's folder it is never followed.
+PosixFileSystem::Search PosixFileSystem::search(const std::string& resolvedName) const {
+    std::string path = ".";
+    std::string_view rest = resolvedName;
+    if (hasDrive(resolvedName)) {
+        const auto drive = drives_.find(upperAscii(resolvedName[0]));
+        if (drive == drives_.end()) {
+            return {HostError::PathNotFound, {}, {}, {}, {}, false, true};
+        }
+        path = drive->second;
+        rest.remove_prefix(2);
+    }
+    const bool relative = !hasDrive(resolvedName);
+    const std::vector<std::string> components = componentsOf(rest);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const bool last = i + 1 == components.size();
+        const std::string& component = components[i];
+        EntryMatch match;
+        if (component == "..") {
+            match.entry = relative && path.find_first_not_of("./") == std::string::npos
+                              ? std::optional<std::string>(component)
+                              : std::nullopt;
+        } else if (component != ".") {
+            match = findEntry(path, component);
+        }
+        if (!match.entry) {
+            return {last ? HostError::NotFound : HostError::PathNotFound,
+                    joinPath(path, component),
+                    path,
+                    component,
+                    std::move(match.nearMatches),
+                    match.ambiguous};
+        }
+        path = joinPath(path, *match.entry);
+        if (!last && !isFolder(path)) {
+            return {HostError::PathNotFound, {}, path};
+        }
+    }
+    return {HostError::None, path};
+}
+
+HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
+    const Search found = search(resolvedName);
+    HostEntry entry;
+    if (found.noSuchDrive) {
+        entry.kind = HostEntry::Kind::NoSuchDrive;
+        return entry;
+    }
+    if (found.error != HostError::None) {
+        entry.hostPath = shownPath(found.stoppedAt);
+        entry.missingPart = found.missingPart;
+        entry.folderExists = found.error == HostError::NotFound;
+        entry.folderWritable = entry.folderExists && mayMakeEntryIn(found.stoppedAt);
+        entry.nearMatches = found.nearMatches;
+        entry.ambiguous = found.ambiguous;
+        return entry;
+    }
+    entry.hostPath = shownPath(found.path);
+    struct stat status {};
+    // A link is followed: it is the file it leads to that is read or replaced.
+    if (::stat(found.path.c_str(), &status) != 0) {
+        entry.kind = HostEntry::Kind::Other;
+        return entry;
+    }
+    entry.kind = kindOf(status.st_mode);
+    entry.size = static_cast<std::uint64_t>(status.st_size);
+    entry.writable = mayWrite(found.path);
+    entry.folderWritable = mayMakeEntryIn(folderOf(found.path));
+    entry.device = static_cast<std::uint64_t>(status.st_dev);
+    entry.inode = static_cast<std::uint64_t>(status.st_ino);
+    return entry;
+}
+
+// A drive other than the current one has its root as its current directory.
 std::optional<std::string> PosixFileSystem::currentDirectory(char drive) {
-    if (upperAscii(drive) != 'C') {
+    if (!drives_.contains(upperAscii(drive))) {
         return std::nullopt;
     }
-    char* working = ::getcwd(nullptr, 0);
-    if (!working) {
-        return std::nullopt;
-    }
-    std::string directory(working);
-    std::free(working);
-    directory.erase(0, directory.find_first_not_of('/'));
-    std::replace(directory.begin(), directory.end(), '/', '\\');
-    return directory;
+    return std::string();
+}
+
+bool PosixFileSystem::relativeToWorkingFolder(char drive) {
+    return upperAscii(drive) == currentDrive();
 }
 
 OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
-    const HostPath host = hostPathOf(resolvedName);
+    const Search host = search(resolvedName);
     if (host.error != HostError::None) {
         return {host.error};
     }
@@ -280,7 +427,7 @@ OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
 }
 
 OpenResult PosixFileSystem::openForWriting(const std::string& resolvedName) {
-    const HostPath host = hostPathOf(resolvedName);
+    const Search host = search(resolvedName);
     if (host.error != HostError::None) {
         return {host.error};
     }
@@ -288,7 +435,7 @@ OpenResult PosixFileSystem::openForWriting(const std::string& resolvedName) {
 }
 
 OpenResult PosixFileSystem::create(const std::string& resolvedName) {
-    const HostPath host = hostPathOf(resolvedName);
+    const Search host = search(resolvedName);
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }
@@ -296,7 +443,7 @@ OpenResult PosixFileSystem::create(const std::string& resolvedName) {
 }
 
 OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName) {
-    const HostPath host = hostPathOf(resolvedName);
+    const Search host = search(resolvedName);
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }
@@ -449,6 +596,25 @@ void PosixFileSystem::restoreTerminal(FileHandle handle) {
     }
     retryInterrupted([&] { return ::tcsetattr(handle, TCSANOW, &saved->second); });
     savedTerminals_->byHandle.erase(saved);
+}
+
+std::optional<std::string> hostFolderOf(const std::string& directory) {
+    if (directory.empty() || !isFolder(directory)) {
+        return std::nullopt;
+    }
+    std::string folder = directory;
+    if (folder.front() != '/') {
+        char* working = ::getcwd(nullptr, 0);
+        if (!working) {
+            return std::nullopt;
+        }
+        folder = joinPath(working, folder);
+        std::free(working);
+    }
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
 }
 
 }  // namespace fchron

@@ -1,20 +1,30 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/file_system.h"
 
 namespace fchron {
 
-// The host's files seen as drive C:, whose root is the host's "/". A resolved name
-// is found component by component: a host entry matches when it equals the
-// component ignoring letter case, or when its own eight-plus-three form does
-// ("bulletins" is BULLETIN.S); an exact match wins, then the first in byte order.
-// New files get the resolved, upper-case name. Other drives do not exist. A file
-// replaced whole is written under a dot-led name beside it and renamed over it.
+// The host folder each DOS drive stands for, by its capital letter ('C' -> "/").
+using DriveFolders = std::map<char, std::string>;
+
+// The host's files seen as DOS drives: C: is the host's "/" unless the drive folders
+// say otherwise, and each drive given is a host folder that ".." never climbs above.
+// C: is the current drive, and its relative names start at the host's working
+// folder. A resolved name is found component by component, and the best host entry
+// answers each: the one spelled exactly as the component, else the one equal to it
+// ignoring letter case, else the one whose own eight-plus-three form it is
+// ("bulletins" is BULLETIN.S). Two entries tied for the best answer make the name
+// ambiguous, and it is not found: no guess is made. New files get the resolved,
+// upper-case name. A file replaced whole is written under a dot-led name beside it and
+// renamed over it.
 class PosixFileSystem : public FileSystem {
   public:
-    PosixFileSystem();
+    explicit PosixFileSystem(DriveFolders drives = {});
     // Gives back terminals still in raw mode and drops replacements still open.
     ~PosixFileSystem() override;
     PosixFileSystem(const PosixFileSystem&) = delete;
@@ -22,6 +32,8 @@ class PosixFileSystem : public FileSystem {
 
     std::optional<std::string> currentDirectory(char drive) override;
     char currentDrive() override { return 'C'; }
+    bool relativeToWorkingFolder(char drive) override;
+    HostEntry lookUp(const std::string& resolvedName) override;
     OpenResult openForReading(const std::string& resolvedName) override;
     OpenResult openForWriting(const std::string& resolvedName) override;
     OpenResult create(const std::string& resolvedName) override;
@@ -37,6 +49,8 @@ class PosixFileSystem : public FileSystem {
     HostError setRawMode(FileHandle handle) override;
 
   private:
+    struct Search;
+    Search search(const std::string& resolvedName) const;
     HostError cutAtPosition(FileHandle handle);
     void restoreTerminal(FileHandle handle);
 
@@ -47,6 +61,11 @@ class PosixFileSystem : public FileSystem {
     // The handles open by replacement, with the files they are to replace.
     struct Replacements;
     std::unique_ptr<Replacements> replacements_;
+    DriveFolders drives_;
 };
+
+// The host folder `directory` names, as an absolute path without a trailing "/", or
+// nullopt when it is not a folder.
+std::optional<std::string> hostFolderOf(const std::string& directory);
 
 }  // namespace fchron

@@ -46,18 +46,19 @@ class PosixFileSystemTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), {}};
     }
     // The whole file read through a handle opened for reading.
-    std::string readAll(const std::string& dosName) {
-        const OpenResult opened = files.openForReading(dosName);
+    std::string readAll(const std::string& dosName) { return readAll(dosName, files); }
+    std::string readAll(const std::string& dosName, FileSystem& from) {
+        const OpenResult opened = from.openForReading(dosName);
         EXPECT_EQ(opened.error, HostError::None) << dosName;
         if (opened.error != HostError::None) {
             return {};
         }
         std::string bytes;
         char block[512];
-        for (TransferResult r; (r = files.read(opened.handle, block, sizeof block)).count > 0;) {
+        for (TransferResult r; (r = from.read(opened.handle, block, sizeof block)).count > 0;) {
             bytes.append(block, r.count);
         }
-        EXPECT_EQ(files.close(opened.handle), HostError::None);
+        EXPECT_EQ(from.close(opened.handle), HostError::None);
         return bytes;
     }
 
@@ -85,8 +86,6 @@ class PosixFileSystemTest : public ::testing::Test {
 TEST_F(PosixFileSystemTest, MixedCaseAndLongHostNamesAreFoundThroughTheirDosForms) {
     put("TriBBS/MWork/Callers.log", "log");
     put("TriBBS/bulletins/upl.txt", "upl");
-    put("order/data.txt", "lower");
-    put("order/Data.txt", "mixed");
     put("order/readme.markdown", "long");
     put("exact/data.txt", "lower");
     put("exact/DATA.TXT", "exact");
@@ -94,7 +93,6 @@ TEST_F(PosixFileSystemTest, MixedCaseAndLongHostNamesAreFoundThroughTheirDosForm
     EXPECT_EQ(readAll(dosRoot + "\\TRIBBS\\\\MWORK\\CALLERS.LOG"), "log");
     EXPECT_EQ(readAll(dosRoot + "\\TRIBBS\\BULLETIN.S\\UPL.TXT"), "upl");
     EXPECT_EQ(readAll(dosRoot + "\\ORDER\\README.MAR"), "long");
-    EXPECT_EQ(readAll(dosRoot + "\\ORDER\\DATA.TXT"), "mixed");  // first in byte order
     EXPECT_EQ(readAll(dosRoot + "\\EXACT\\DATA.TXT"), "exact");
     // A host-style path as the resolver hands it on.
     EXPECT_EQ(readAll("C:" + upper(root.string()) + "/TRIBBS/MWORK/CALLERS.LOG"), "log");
@@ -261,12 +259,131 @@ TEST_F(PosixFileSystemTest, BlockDeviceIsNeverOpenedForWriting) {
     EXPECT_EQ(files.create("C:" + upper(device)).error, HostError::AccessDenied);
 }
 
-TEST_F(PosixFileSystemTest, DriveCIsTheWorkingDirectoryAndOtherDrivesDoNotExist) {
-    std::string expected = fsys::current_path().string().substr(1);
-    std::replace(expected.begin(), expected.end(), '/', '\\');
-    EXPECT_EQ(files.currentDirectory('C'), expected);
-    EXPECT_EQ(files.currentDrive(), 'C');
+// The best answer to a name wins, whatever the order of the folder's entries: the
+// exact spelling, then the same letters in another case, then a longer host name
+// whose DOS form the name is. A backup with a longer name never stands in for the file.
+TEST_F(PosixFileSystemTest, BestHostMatchWins) {
+    put("mwork/callers.log", "log");
+    put("mwork/Callers.logs", "backup");
+    put("tex/report.tex", "short");
+    put("tex/REPORT.TEXT", "long");
+    put("exact/data.txt", "lower");
+    put("exact/DATA.TXT", "exact");
+    put("exact/Data.Txt", "mixed");
+    put("longer/README.MARKDOWN", "upper");
+    EXPECT_EQ(readAll(dosRoot + "\\MWORK\\CALLERS.LOG"), "log");
+    EXPECT_EQ(readAll(dosRoot + "\\TEX\\REPORT.TEX"), "short");
+    EXPECT_EQ(readAll(dosRoot + "\\EXACT\\DATA.TXT"), "exact");
+    EXPECT_EQ(readAll(dosRoot + "\\LONGER\\README.MAR"), "upper");
+    const OpenResult written = files.openForWriting(dosRoot + "\\TEX\\REPORT.TEX");
+    ASSERT_EQ(written.error, HostError::None);
+    EXPECT_EQ(files.write(written.handle, "SHORT", 5).count, 5u);
+    EXPECT_EQ(files.close(written.handle), HostError::None);
+    EXPECT_EQ(hostContents("tex/report.tex"), "SHORT");
+    EXPECT_EQ(hostContents("tex/REPORT.TEXT"), "long");
+}
+
+// Two entries tied for the best answer make the name ambiguous: a file is not found
+// (and a new one is made under the DOS name), a folder on the way is a missing path.
+TEST_F(PosixFileSystemTest, TiedHostMatchesAreNotFound) {
+    put("tie/upload.bbs", "one");
+    put("tie/Upload.bbs", "two");
+    put("dos/report.text", "one");
+    put("dos/Report.texts", "two");
+    put("Folder/x.txt", "one");
+    put("folder/x.txt", "two");
+    EXPECT_EQ(files.openForReading(dosRoot + "\\TIE\\UPLOAD.BBS").error, HostError::NotFound);
+    EXPECT_EQ(files.openForReading(dosRoot + "\\DOS\\REPORT.TEX").error, HostError::NotFound);
+    EXPECT_EQ(files.openForReading(dosRoot + "\\FOLDER\\X.TXT").error, HostError::PathNotFound);
+    const OpenResult created = files.create(dosRoot + "\\TIE\\UPLOAD.BBS");
+    ASSERT_EQ(created.error, HostError::None);
+    EXPECT_EQ(files.close(created.handle), HostError::None);
+    EXPECT_TRUE(fsys::exists(root / "tie/UPLOAD.BBS"));
+    EXPECT_EQ(hostContents("tie/upload.bbs"), "one");
+    EXPECT_EQ(hostContents("tie/Upload.bbs"), "two");
+}
+
+// Each drive given is a host folder; C: is "/" unless it is given. A ".." that would
+// climb above a drive's folder is never followed.
+TEST_F(PosixFileSystemTest, DrivesAreTheirHostFolders) {
+    put("dosbox/c/TriBBS/mwork/callers.log", "c");
+    put("dosbox/d/x.txt", "d");
+    put("outside.txt", "outside");
+    PosixFileSystem drives(
+        {{'C', (root / "dosbox/c").string()}, {'D', (root / "dosbox/d").string()}});
+    EXPECT_EQ(readAll("C:\\TRIBBS\\MWORK\\CALLERS.LOG", drives), "c");
+    EXPECT_EQ(readAll("D:\\X.TXT", drives), "d");
+    EXPECT_EQ(drives.openForReading("D:\\..\\..\\OUTSIDE.TXT").error, HostError::PathNotFound);
+    EXPECT_EQ(drives.openForReading("E:\\X.TXT").error, HostError::PathNotFound);
+    EXPECT_EQ(drives.currentDirectory('D'), "");
+    EXPECT_EQ(drives.currentDirectory('E'), std::nullopt);
     EXPECT_EQ(files.currentDirectory('D'), std::nullopt);
+    EXPECT_EQ(files.currentDirectory('C'), "");
+    EXPECT_EQ(hostFolderOf((root / "dosbox/c/").string()), (root / "dosbox/c").string());
+    EXPECT_EQ(hostFolderOf((root / "outside.txt").string()), std::nullopt);
+    EXPECT_EQ(hostFolderOf((root / "nowhere").string()), std::nullopt);
+}
+
+// Relative names start at the working folder itself: its host path is not a DOS path
+// and is never parsed as one, however long it is or whatever it holds.
+TEST_F(PosixFileSystemTest, RelativeNamesStartAtTheWorkingFolder) {
+    const std::string odd = "a folder with a long name\\back[slash]+a.b.c";
+    put(odd + "/run/fchron.cfg", "cfg");
+    put(odd + "/logs/callers.log", "log");
+    const fsys::path before = fsys::current_path();
+    fsys::current_path(root / odd / "run");
+    EXPECT_TRUE(files.relativeToWorkingFolder('C'));
+    EXPECT_FALSE(files.relativeToWorkingFolder('D'));
+    EXPECT_EQ(readAll("FCHRON.CFG"), "cfg");
+    EXPECT_EQ(readAll("..\\LOGS\\CALLERS.LOG"), "log");
+    EXPECT_EQ(files.lookUp("FCHRON.CFG").hostPath, (root / odd / "run/fchron.cfg").string());
+    const OpenResult created = files.create("UPLOAD.BBS");
+    ASSERT_EQ(created.error, HostError::None);
+    EXPECT_EQ(files.close(created.handle), HostError::None);
+    fsys::current_path(before);
+    EXPECT_TRUE(fsys::exists(root / odd / "run/UPLOAD.BBS"));
+}
+
+// What a name leads to, found as opening finds it, with nothing opened or made.
+TEST_F(PosixFileSystemTest, LookUpTellsWhereANameLeads) {
+    put("tribbs/mwork/callers.log", "0123456789");
+    put("tribbs/bulletin/upload.bbs", "");
+    put("tribbs/bulletin/Upload.bbs", "");
+    const HostEntry log = files.lookUp(dosRoot + "\\TRIBBS\\MWORK\\CALLERS.LOG");
+    EXPECT_EQ(log.kind, HostEntry::Kind::File);
+    EXPECT_EQ(log.hostPath, (root / "tribbs/mwork/callers.log").string());
+    EXPECT_EQ(log.size, 10u);
+    EXPECT_TRUE(log.writable);
+    EXPECT_TRUE(log.folderWritable);
+    struct stat status {};
+    ASSERT_EQ(::stat(log.hostPath.c_str(), &status), 0);
+    EXPECT_EQ(log.inode, status.st_ino);
+
+    const HostEntry folder = files.lookUp(dosRoot + "\\TRIBBS ");
+    EXPECT_EQ(folder.kind, HostEntry::Kind::Missing);
+    EXPECT_EQ(folder.hostPath, root.string());
+    EXPECT_EQ(folder.missingPart, "TRIBBS ");
+    EXPECT_EQ(folder.nearMatches, std::vector<std::string>{"tribbs"});
+    EXPECT_FALSE(folder.ambiguous);
+
+    const HostEntry deeper = files.lookUp(dosRoot + "\\TRIBBS\\NOWHERE\\CALLERS.LOG");
+    EXPECT_EQ(deeper.hostPath, (root / "tribbs").string());
+    EXPECT_EQ(deeper.missingPart, "NOWHERE");
+    EXPECT_FALSE(deeper.folderExists);
+
+    const HostEntry tie = files.lookUp(dosRoot + "\\TRIBBS\\BULLETIN\\UPLOAD.BBS");
+    EXPECT_EQ(tie.kind, HostEntry::Kind::Missing);
+    EXPECT_TRUE(tie.folderExists);
+    EXPECT_TRUE(tie.ambiguous);
+    EXPECT_EQ(tie.nearMatches, (std::vector<std::string>{"Upload.bbs", "upload.bbs"}));
+
+    const HostEntry notFolder = files.lookUp(dosRoot + "\\TRIBBS\\MWORK\\CALLERS.LOG\\X");
+    EXPECT_EQ(notFolder.hostPath, log.hostPath);
+    EXPECT_EQ(notFolder.missingPart, "");
+
+    EXPECT_EQ(files.lookUp(dosRoot).kind, HostEntry::Kind::Folder);
+    EXPECT_EQ(files.lookUp("C:\\DEV\\NULL").kind, HostEntry::Kind::CharacterDevice);
+    EXPECT_EQ(files.lookUp("D:\\X").kind, HostEntry::Kind::NoSuchDrive);
 }
 
 TEST_F(PosixFileSystemTest, CharacterDevicesAreRecognised) {

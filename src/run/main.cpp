@@ -1,5 +1,5 @@
 // fchron: writes the bulletin of the twelve latest uploads for a TriBBS system.
-// Run without arguments in the folder that holds fchron.cfg.
+// Run without arguments in the folder that holds fchron.cfg; fchron --help tells the rest.
 
 #include <unistd.h>
 
@@ -9,13 +9,8 @@
 #include <new>
 #include <string_view>
 
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_keyboard.h"
-#include "platform/posix_standard_output.h"
-#include "platform/posix_system_info.h"
-#include "platform/posix_terminal.h"
-#include "run/run_driver.h"
+#include "failure/run_failure.h"
+#include "run/host_program.h"
 #include "run/untrapped_report.h"
 
 namespace {
@@ -57,23 +52,13 @@ std::terminate_handler runtimeTerminate = nullptr;
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
     runtimeTerminate = std::set_terminate(terminateForWantOfMemory);
-    // Every path ends with exit code 0; a failure is reported on the screen only. Once
-    // the driver runs it reports every failure itself; only the setting up of the host
-    // services can fail here.
+    // Every path of the plain run ends with exit code 0; a failure is reported on the
+    // screen only. Once the driver runs it reports every failure itself; only the
+    // setting up of the host services can fail here.
     try {
-        fchron::PosixFileSystem files;
-        fchron::PosixStandardOutput standardOutput;
-        fchron::PosixTerminal terminal;
-        fchron::PosixClock clock;
-        fchron::PosixKeyboard keyboard;
-        fchron::PosixSystemInfo system;
-        fchron::Host host{files, standardOutput, terminal, clock, keyboard, system};
-        fchron::RunDriver driver(host);
-        const int code = driver.startRun();
-        standardOutput.flush();
-        return code;
+        return fchron::runFromCommandLine(argc, argv);
     } catch (const std::bad_alloc&) {
         refuseForWantOfMemory();
         return 0;

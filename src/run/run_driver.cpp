@@ -7,6 +7,7 @@
 
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
+#include "files/file_cause.h"
 #include "run/key_prompt.h"
 #include "run/untrapped_report.h"
 
@@ -71,6 +72,7 @@ int RunDriver::startRun() {
     if (const std::optional<RunFailure> failure = failureOf([this] { runProgram(); })) {
         // Not even the report of a failure could be shown on the screen: it goes to
         // standard output as it is.
+        noteOutcome(*failure, std::nullopt);
         host_.standardOutput.write(UntrappedReport(*failure).text());
         host_.standardOutput.flush();
     }
@@ -79,6 +81,7 @@ int RunDriver::startRun() {
 
 void RunDriver::refuseStartUp(std::string_view message) {
     const RunFailure refusal(0, message, FailureClass::StartUp, locationOf(CallSite()));
+    noteOutcome(refusal, std::nullopt);
     host_.standardOutput.write(UntrappedReport(refusal).text());
     host_.standardOutput.flush();
 }
@@ -103,6 +106,7 @@ void RunDriver::runSequence() {
 }
 
 void RunDriver::handleFailure(const RunFailure& failure) {
+    noteOutcome(failure, trap_.takes(failure) ? trap_.armed() : std::nullopt);
     if (trap_.takes(failure)) {
         trap_.setBusy();
         enterTrap(*trap_.armed());
@@ -143,6 +147,7 @@ void RunDriver::ending(bool failureRecorded) {
             break;
         }
         // The file concerned is closed and freed already, so the next round completes.
+        noteOutcome(*failure, std::nullopt);
         reportUntrapped(*failure);
         failureRecorded = true;
     }
@@ -152,6 +157,22 @@ void RunDriver::ending(bool failureRecorded) {
     console_.handBack();
     host_.system.setBreakChecking(savedBreakChecking_);
     host_.system.giveBackCriticalErrors();
+}
+
+// Only the first failure ended the run. A failure that no file operation explains
+// names the file open at the time: a malformed line of the caller log, say. Keeping the
+// account is best effort: without memory for it, the run still ends as it would.
+void RunDriver::noteOutcome(const RunFailure& failure, std::optional<RunPhase> trappedBy) {
+    if (outcome_.failure) {
+        return;
+    }
+    try {
+        RunFailure noted = failure;
+        recordOpenFileCause(noted, files_.openFile(1), host_.files);
+        outcome_.failure = std::move(noted);
+        outcome_.trappedBy = trappedBy;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void RunDriver::reportUntrapped(const RunFailure& failure) {

@@ -12,6 +12,13 @@
 
 namespace fchron {
 
+// How a run ended: the first failure that ended it, and the phase whose trap took it
+// (none for a failure no trap took). A complete run has no failure.
+struct RunOutcome {
+    std::optional<RunFailure> failure;
+    std::optional<RunPhase> trappedBy;
+};
+
 // One run of the program: start-up, the fixed sequence of phases under their
 // traps, and the ending. Owns every piece of run-wide state.
 class RunDriver {
@@ -26,6 +33,7 @@ class RunDriver {
     const ScanState& scan() const { return scan_; }
     const Console& console() const { return console_; }
     bool interactiveConsole() const { return interactiveConsole_; }
+    const RunOutcome& outcome() const { return outcome_; }
 
   private:
     void runProgram();
@@ -36,6 +44,7 @@ class RunDriver {
     void ending(bool failureRecorded);
     void reportUntrapped(const RunFailure& failure);
     void refuseStartUp(std::string_view message);
+    void noteOutcome(const RunFailure& failure, std::optional<RunPhase> trappedBy);
 
     Host& host_;
     Console console_;
@@ -46,6 +55,7 @@ class RunDriver {
     ScanState scan_;
     bool interactiveConsole_ = false;
     bool savedBreakChecking_ = false;
+    RunOutcome outcome_;
 };
 
 }  // namespace fchron

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <regex>
 #include <stdexcept>
@@ -186,6 +187,54 @@ TEST_F(RunDriverTest, RefusedWriteLeavesTheOldBulletin) {
     EXPECT_EQ(files.openHandleCount(), 0u);
 }
 
+// How the run ended, for the host's options: the first failure, the trap that took it
+// and which file it concerns. The plain run shows none of it.
+TEST_F(RunDriverTest, OutcomeKeepsTheFailureItsTrapAndItsCause) {
+    run();
+    EXPECT_FALSE(driver->outcome().failure);
+
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        RunPhase trap;
+        int number;
+        FileAction action;
+        std::string fileName;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"no log",
+         [&] {
+             files.failAlways(FakeFileSystem::Op::OpenForReading, HostError::NotFound, logName);
+         },
+         RunPhase::Main, failure::FileNotFound, FileAction::OpenForReading, logName, ""},
+        {"short config", [&] { files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\n"); },
+         RunPhase::ConfigRead, failure::InputPastEndOfFile, FileAction::Read, configName,
+         "2 lines found, 3 needed"},
+        {"malformed log", [&] { files.addFile(logName, "logged on\r\n"); }, RunPhase::Main,
+         failure::IllegalFunctionCall, FileAction::WhileReading, logName, ""},
+        {"full disk", [&] { files.limitDisk(files.contents(logName).size() + 100); },
+         RunPhase::Main, failure::DiskFull, FileAction::Write, bulletinName, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files = FakeFileSystem();
+        files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
+        files.addFile(logName, logOf(30));
+        c.setUp();
+        run();
+        const RunOutcome& outcome = driver->outcome();
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.trappedBy, c.trap);
+        EXPECT_EQ(outcome.failure->number(), c.number);
+        ASSERT_TRUE(outcome.failure->cause());
+        EXPECT_EQ(outcome.failure->cause()->action, c.action);
+        EXPECT_EQ(outcome.failure->cause()->fileName, c.fileName);
+        EXPECT_EQ(outcome.failure->cause()->note, c.note);
+        EXPECT_TRUE(outcome.failure->cause()->host);
+    }
+}
+
 // A malformed caller log is trapped while the log is still open; closing it in the
 // ending then meets a device failure, which no trap may take.
 class FailureWhileClosing : public RunDriverTest {
@@ -221,6 +270,14 @@ TEST_F(FailureWhileClosing, IsReportedAndPromptsOnTheConsole) {
     }
 }
 
+TEST_F(FailureWhileClosing, OutcomeIsTheTrappedFailureThatCameFirst) {
+    run();
+    const RunOutcome& outcome = driver->outcome();
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number(), failure::IllegalFunctionCall);
+    EXPECT_EQ(outcome.trappedBy, RunPhase::Main);
+}
+
 TEST_F(FailureWhileClosing, GoesIntoARedirectedOutputWithoutAPrompt) {
     terminal.outputIsTerminal = false;
     run();
@@ -247,8 +304,14 @@ class ThrowingFileSystem : public FakeFileSystem {
     TransferResult read(FileHandle, char*, std::size_t) override { throw Exception(); }
 };
 
-// A stream-mode run with the usual configuration on these host files; what it wrote.
-std::string streamRunOn(FakeFileSystem& files) {
+struct StreamRun {
+    std::string bytes;
+    RunOutcome outcome;
+};
+
+// A stream-mode run with the usual configuration on these host files: what it wrote,
+// how it ended.
+StreamRun streamRunOn(FakeFileSystem& files) {
     files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
     FakeStandardOutput out;
     FakeTerminal terminal;
@@ -260,18 +323,21 @@ std::string streamRunOn(FakeFileSystem& files) {
     RunDriver driver(host);
     EXPECT_EQ(driver.startRun(), 0);
     EXPECT_EQ(files.openHandleCount(), 0u);
-    return out.bytes();
+    return {out.bytes(), driver.outcome()};
 }
 
 // The same on a host whose reads throw `Exception`.
 template <typename Exception>
-std::string streamRunWithThrowingReads() {
+StreamRun streamRunWithThrowingReads() {
     ThrowingFileSystem<Exception> files;
     return streamRunOn(files);
 }
 
 TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrapped) {
-    const std::string out = streamRunWithThrowingReads<UnexpectedError>();
+    const auto [out, outcome] = streamRunWithThrowingReads<UnexpectedError>();
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->failureClass(), FailureClass::Internal);
+    EXPECT_FALSE(outcome.trappedBy);
     EXPECT_TRUE(std::regex_search(
         out, std::regex("Written by the Filechronicle developers\r\n\r\nString space "
                         "corrupt in line No line number in module FCHRON   at address "
@@ -280,7 +346,7 @@ TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrap
 }
 
 TEST(RunDriverExceptions, RunningOutOfMemoryIsTheOrdinaryOutOfStringSpace) {
-    const std::string out = streamRunWithThrowingReads<std::bad_alloc>();
+    const std::string out = streamRunWithThrowingReads<std::bad_alloc>().bytes;
     // Trapped like any ordinary failure: reading the configuration is armed.
     EXPECT_TRUE(out.ends_with("\aInvalid fchron.cfg\r\n")) << out;
 }
@@ -317,7 +383,7 @@ struct FileSystemOutOfMemoryAtSecondClose : FakeFileSystem {
 TEST(RunDriverExceptions, OutOfMemoryWhileClosingIsReportedAsOutOfStringSpace) {
     FileSystemOutOfMemoryAtSecondClose files;
     files.addFile(logName, "Mike Jones logged on at 19:42:10\r\nlogged on\r\n");
-    const std::string out = streamRunOn(files);
+    const std::string out = streamRunOn(files).bytes;
     EXPECT_TRUE(std::regex_search(
         out, std::regex("\aFatal Error\r\n\r\nOut of string space in line No line "
                         "number in module FCHRON   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$")))

@@ -103,6 +103,10 @@ void scanLine(std::string_view line, ScanState& state) {
     applyUploadRule(line, state);
 }
 
+bool isLogOnLine(std::string_view line) {
+    return findLoggedOn.findIn(line) != 0;
+}
+
 void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusScreen& screen,
                    ScanState& state) {
     files.openForInput(callersLogPath, callerLogFile);

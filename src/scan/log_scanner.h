@@ -22,6 +22,9 @@ struct ScanState {
 // The log-on rule, then the upload rule, on one line of the caller log.
 void scanLine(std::string_view line, ScanState& state);
 
+// Whether the log-on rule takes the caller and the time from this line.
+bool isLogOnLine(std::string_view line);
+
 // Reads the caller log from start to end under file number 1, ticking the status
 // screen before and showing the count after every line, then closes all files.
 void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusScreen& screen,

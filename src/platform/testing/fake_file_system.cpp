@@ -1,6 +1,7 @@
 #include "platform/testing/fake_file_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <utility>
 
@@ -154,6 +155,43 @@ std::optional<std::string> FakeFileSystem::currentDirectory(char drive) {
         return std::nullopt;
     }
     return currentDirectory_;
+}
+
+HostEntry FakeFileSystem::lookUp(const std::string& resolvedName) {
+    const std::string key = keyOf(resolvedName);
+    HostEntry entry;
+    if (!key.starts_with("C:")) {
+        entry.kind = HostEntry::Kind::NoSuchDrive;
+        return entry;
+    }
+    if (const auto found = files_.find(key); found != files_.end()) {
+        const Node& node = found->second;
+        entry.kind =
+            node.characterDevice ? HostEntry::Kind::CharacterDevice : HostEntry::Kind::File;
+        entry.hostPath = key;
+        entry.size = node.bytes.size();
+        entry.writable = !node.readOnly;
+        entry.folderWritable = true;
+        entry.device = 1;
+        entry.inode = std::hash<std::string>{}(key);
+        return entry;
+    }
+    if (directories_.contains(key)) {
+        entry.kind = HostEntry::Kind::Folder;
+        entry.hostPath = key;
+        return entry;
+    }
+    // The deepest directory on the way, and the part below it that is missing.
+    std::string folder = parentOf(key);
+    while (!folder.empty() && !directories_.contains(folder)) {
+        folder = parentOf(folder);
+    }
+    const std::string below = key.substr(folder.size() + 1);
+    entry.hostPath = folder;
+    entry.missingPart = below.substr(0, below.find('\\'));
+    entry.folderExists = below.find('\\') == std::string::npos;
+    entry.folderWritable = entry.folderExists;
+    return entry;
 }
 
 HostError FakeFileSystem::checkFileName(const std::string& key) const {

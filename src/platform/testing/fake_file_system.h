@@ -38,6 +38,8 @@ class FakeFileSystem : public FileSystem {
 
     // Set-up.
     void setCurrentDirectory(const std::string& directory);  // "DATA", "" for the root
+    // Relative names on drive C start at the host's working folder, as on the real host.
+    void setRelativeToWorkingFolder(bool relative) { relativeToWorkingFolder_ = relative; }
     void addDirectory(const std::string& name);
     // Adds or replaces a file; the directories on its path come into being with it.
     void addFile(const std::string& name, std::string bytes);
@@ -77,6 +79,11 @@ class FakeFileSystem : public FileSystem {
     // FileSystem.
     std::optional<std::string> currentDirectory(char drive) override;
     char currentDrive() override { return 'C'; }
+    bool relativeToWorkingFolder(char drive) override {
+        return relativeToWorkingFolder_ && drive == 'C';
+    }
+    // Files and directories by their keys ("C:\\DATA\\FCHRON.CFG"), as their host paths.
+    HostEntry lookUp(const std::string& resolvedName) override;
     OpenResult openForReading(const std::string& resolvedName) override;
     OpenResult openForWriting(const std::string& resolvedName) override;
     OpenResult create(const std::string& resolvedName) override;
@@ -130,6 +137,7 @@ class FakeFileSystem : public FileSystem {
     std::size_t roomOnDisk(const Handle& handle, std::size_t size) const;
 
     std::string currentDirectory_;
+    bool relativeToWorkingFolder_ = false;
     std::set<std::string> directories_;
     std::map<std::string, Node> files_;
     std::map<HostDevice, Node> devices_;

@@ -1,0 +1,49 @@
+#include "platform/posix_host_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace fchron {
+
+namespace {
+
+HostFileContents failed(int error) {
+    return {{}, std::strerror(error)};
+}
+
+}  // namespace
+
+HostFileContents readHostFile(const std::string& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return failed(errno);
+    }
+    HostFileContents contents;
+    char block[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd, block, sizeof block);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            const int error = errno;
+            ::close(fd);
+            return failed(error);
+        }
+        if (count == 0) {
+            break;
+        }
+        if (contents.bytes.size() + static_cast<std::size_t>(count) > limit) {
+            ::close(fd);
+            return {{}, {}, true};
+        }
+        contents.bytes.append(block, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return contents;
+}
+
+}  // namespace fchron

@@ -1,0 +1,281 @@
+#include "run/command_line.h"
+
+#include <array>
+
+#include "run/visible_text.h"
+#include "text/program_version.h"
+
+namespace fchron {
+
+namespace {
+
+enum class Option { Help, Version, Quiet, Check, Drive, Preview };
+enum class Takes { Nothing, Value, OptionalValue };
+
+struct KnownOption {
+    std::string_view longName;
+    char shortName;  // 0: none
+    Takes takes;
+    Option option;
+};
+
+constexpr std::array<KnownOption, 6> knownOptions{{
+    {"help", 'h', Takes::Nothing, Option::Help},
+    {"version", 'V', Takes::Nothing, Option::Version},
+    {"quiet", 'q', Takes::Nothing, Option::Quiet},
+    {"check", 0, Takes::Nothing, Option::Check},
+    {"drive", 'd', Takes::Value, Option::Drive},
+    {"preview", 0, Takes::OptionalValue, Option::Preview},
+}};
+
+constexpr std::string_view driveExample = "C=/home/bbs/dosbox/c";
+
+std::string quoted(std::string_view argument) {
+    return "'" + visibleText(argument) + "'";
+}
+
+char upperLetter(char c) {
+    if (c >= 'a' && c <= 'z') {
+        return static_cast<char>(c - 'a' + 'A');
+    }
+    return c >= 'A' && c <= 'Z' ? c : 0;
+}
+
+class Parser {
+  public:
+    explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+    CommandLine parse() {
+        bool optionsEnded = false;
+        for (next_ = 0; next_ < arguments_.size();) {
+            const std::string_view argument = arguments_[next_++];
+            if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+                operands_.emplace_back(argument);
+            } else if (argument == "--") {
+                optionsEnded = true;
+            } else if (argument.starts_with("--")) {
+                takeLong(argument.substr(2));
+            } else {
+                takeShortCluster(argument.substr(1));
+            }
+        }
+        return finish();
+    }
+
+  private:
+    void fail(std::string error) {
+        if (line_.usageError.empty()) {
+            line_.usageError = std::move(error);
+        }
+    }
+
+    void takeLong(std::string_view body) {
+        const std::size_t equals = body.find('=');
+        const std::string_view name = body.substr(0, equals);
+        std::optional<std::string> value;
+        if (equals != std::string_view::npos) {
+            value = std::string(body.substr(equals + 1));
+        }
+        const KnownOption* known = longOption(name);
+        if (!known) {
+            return;
+        }
+        const std::string shownAs = "--" + std::string(known->longName);
+        if (known->takes == Takes::Nothing && value) {
+            fail("option " + quoted(shownAs) + " takes no value");
+            return;
+        }
+        if (known->takes == Takes::Value && !value) {
+            value = nextArgument();
+        }
+        apply(*known, value, shownAs);
+    }
+
+    // The option a long name or an unambiguous beginning of one names.
+    const KnownOption* longOption(std::string_view name) {
+        const KnownOption* found = nullptr;
+        int candidates = 0;
+        for (const KnownOption& known : knownOptions) {
+            if (known.longName == name) {
+                return &known;
+            }
+            if (!name.empty() && known.longName.starts_with(name)) {
+                found = &known;
+                ++candidates;
+            }
+        }
+        if (candidates != 1) {
+            fail((candidates == 0 ? "unknown option " : "ambiguous option ") +
+                 quoted("--" + std::string(name)));
+            return nullptr;
+        }
+        return found;
+    }
+
+    void takeShortCluster(std::string_view cluster) {
+        for (std::size_t i = 0; i < cluster.size(); ++i) {
+            const KnownOption* known = shortOption(cluster[i]);
+            if (!known) {
+                fail("unknown option " + quoted(std::string("-") + cluster[i]));
+                return;
+            }
+            const std::string shownAs = std::string("-") + cluster[i];
+            if (known->takes == Takes::Nothing) {
+                apply(*known, std::nullopt, shownAs);
+                continue;
+            }
+            // The rest of the cluster is the value, or else the next argument is.
+            const std::string_view rest = cluster.substr(i + 1);
+            apply(*known, rest.empty() ? nextArgument() : std::string(rest), shownAs);
+            return;
+        }
+    }
+
+    static const KnownOption* shortOption(char c) {
+        for (const KnownOption& known : knownOptions) {
+            if (known.shortName != 0 && known.shortName == c) {
+                return &known;
+            }
+        }
+        return nullptr;
+    }
+
+    std::optional<std::string> nextArgument() {
+        if (next_ == arguments_.size()) {
+            return std::nullopt;
+        }
+        return arguments_[next_++];
+    }
+
+    void apply(const KnownOption& known, const std::optional<std::string>& value,
+               const std::string& shownAs) {
+        switch (known.option) {
+            case Option::Help:
+            case Option::Version:
+                if (!first_) {
+                    first_ = known.option;
+                }
+                break;
+            case Option::Quiet:
+                line_.quiet = true;
+                break;
+            case Option::Check:
+                check_ = true;
+                break;
+            case Option::Drive:
+                takeDrive(value, shownAs);
+                break;
+            case Option::Preview:
+                preview_ = true;
+                if (value && value->empty()) {
+                    fail("option " + quoted(shownAs) + " needs a file name after '='");
+                } else if (value) {
+                    line_.previewFile = value;
+                }
+                break;
+        }
+    }
+
+    void takeDrive(const std::optional<std::string>& value, const std::string& shownAs) {
+        if (!value) {
+            fail("option " + quoted(shownAs) + " needs a value, as in " + shownAs + " " +
+                 std::string(driveExample));
+            return;
+        }
+        const std::string_view text = *value;
+        const std::string bad = "bad value " + quoted(text) + " for " + shownAs + ": ";
+        if (text.size() < 3 || text[1] != '=') {
+            fail(bad + "give a drive letter, '=' and a folder, as in " + std::string(driveExample));
+            return;
+        }
+        const char letter = upperLetter(text[0]);
+        if (letter == 0) {
+            fail(bad + "the drive letter must be one of A to Z");
+            return;
+        }
+        for (const DriveOption& drive : line_.drives) {
+            if (drive.letter == letter) {
+                fail(std::string("drive ") + letter + ": is given twice");
+                return;
+            }
+        }
+        line_.drives.push_back({letter, std::string(text.substr(2))});
+    }
+
+    CommandLine finish() {
+        if (preview_ && !line_.previewFile && !operands_.empty()) {
+            line_.previewFile = operands_.front();
+            operands_.erase(operands_.begin());
+        }
+        if (!operands_.empty()) {
+            fail("unexpected argument " + quoted(operands_.front()));
+        }
+        if (preview_ && check_) {
+            fail("--check and --preview do not go together");
+        }
+        if (preview_ && line_.quiet) {
+            fail("--quiet and --preview do not go together");
+        }
+        if (first_) {
+            line_.request = *first_ == Option::Help ? Request::Help : Request::Version;
+        } else if (!line_.usageError.empty()) {
+            line_.request = Request::UsageError;
+        } else if (check_) {
+            line_.request = Request::Check;
+        } else if (preview_) {
+            line_.request = Request::Preview;
+        }
+        return line_;
+    }
+
+    const std::vector<std::string>& arguments_;
+    std::size_t next_ = 0;
+    std::vector<std::string> operands_;
+    std::optional<Option> first_;  // --help or --version, whichever came first
+    bool check_ = false;
+    bool preview_ = false;
+    CommandLine line_;
+};
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    return Parser(arguments).parse();
+}
+
+std::string helpText() {
+    return "Usage: fchron [OPTION]...\n"
+           "Rewrite the TriBBS bulletin of the twelve latest uploads, as fchron.cfg in the\n"
+           "working folder sets out. Without options the run is the DOS program's own: it\n"
+           "shows its status screen and always ends with exit status 0.\n"
+           "\n"
+           "  -q, --quiet          print nothing when the run completes; when it fails,\n"
+           "                         one line on standard error and exit status 1\n"
+           "      --check          read fchron.cfg, the caller log and the bulletin's place\n"
+           "                         and explain what a run would do; writes nothing\n"
+           "  -d, --drive L=DIR    DOS drive L: is the host folder DIR (repeatable);\n"
+           "                         without it, C: is /\n"
+           "      --preview [FILE] show the bulletin fchron.cfg names, or FILE, as\n"
+           "                         callers see it\n"
+           "  -h, --help           show this help and exit\n"
+           "  -V, --version        show the version and exit\n"
+           "\n"
+           "fchron.cfg is looked for in the working folder; names in it without a drive\n"
+           "start there too. --quiet and --drive go with each other and with --check.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  done; a run without --quiet, --check or --preview always ends with 0\n"
+           "  1  --quiet: the run failed; --check: a run would fail;\n"
+           "     --preview: the bulletin cannot be read\n"
+           "  2  the command line is wrong\n";
+}
+
+std::string versionText() {
+    return "fchron " + std::string(programVersion) + "\n" + std::string(programCredit) + "\n";
+}
+
+std::string usageErrorLine(std::string_view error) {
+    return "fchron: " + std::string(error) + ". Try 'fchron --help'.\n";
+}
+
+}  // namespace fchron

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fchron {
+
+// What the command line asks for. Without arguments it is the plain run.
+enum class Request { Run, Check, Preview, Help, Version, UsageError };
+
+// --drive L=DIR: DOS drive L: is the host folder DIR.
+struct DriveOption {
+    char letter = 'C';  // A-Z
+    std::string folder;
+};
+
+struct CommandLine {
+    Request request = Request::Run;
+    bool quiet = false;
+    std::vector<DriveOption> drives;
+    std::optional<std::string> previewFile;  // --preview FILE
+    std::string usageError;                  // UsageError: what is wrong, naming the argument
+};
+
+// The arguments after the program's name, parsed the GNU way: short and long forms,
+// short options bundled (-qd C=/x), a long option's value after "=" or as the next
+// argument, an unambiguous beginning of a long option for the whole, "--" ending the
+// options. The one argument that is not an option is the file of --preview. --help
+// and --version win over everything else, a usage error included.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text of --help, and the two lines of --version.
+std::string helpText();
+std::string versionText();
+
+// The line, with its line end, that a usage error writes to standard error.
+std::string usageErrorLine(std::string_view error);
+
+}  // namespace fchron

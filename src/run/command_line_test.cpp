@@ -1,0 +1,129 @@
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fchron {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+// A parse as one line of text, so that a table of cases can say all of it.
+std::string summary(const CommandLine& line) {
+    static const char* const requests[] = {"run", "check", "preview", "help", "version", "usage"};
+    std::string text = requests[static_cast<int>(line.request)];
+    if (line.quiet) {
+        text += " quiet";
+    }
+    for (const DriveOption& drive : line.drives) {
+        text += std::string(" ") + drive.letter + "=" + drive.folder;
+    }
+    if (line.previewFile) {
+        text += " file=" + *line.previewFile;
+    }
+    if (!line.usageError.empty()) {
+        text += ": " + line.usageError;
+    }
+    return text;
+}
+
+struct Case {
+    Arguments arguments;
+    std::string parsed;
+};
+
+void expectParses(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) {
+            shown += "[" + a + "]";
+        }
+        EXPECT_EQ(summary(parseCommandLine(c.arguments)), c.parsed) << shown;
+    }
+}
+
+TEST(CommandLineTest, OptionsInTheirShortLongAndAbbreviatedForms) {
+    expectParses({
+        {{}, "run"},
+        {{"-q"}, "run quiet"},
+        {{"--quiet"}, "run quiet"},
+        {{"--qui"}, "run quiet"},
+        {{"--check"}, "check"},
+        {{"--check", "-q"}, "check quiet"},
+        {{"-d", "C=/srv/c"}, "run C=/srv/c"},
+        {{"-dc=/srv/c"}, "run C=/srv/c"},
+        {{"-qdD=/d", "--drive=e=/e", "--drive", "C=/srv/c"}, "run quiet D=/d E=/e C=/srv/c"},
+        {{"--drive", "C=/a=b"}, "run C=/a=b"},
+        {{"--preview"}, "preview"},
+        {{"--preview=up.bbs"}, "preview file=up.bbs"},
+        {{"--preview", "up.bbs"}, "preview file=up.bbs"},
+        {{"up.bbs", "--preview"}, "preview file=up.bbs"},
+        {{"--preview", "--", "-odd.bbs"}, "preview file=-odd.bbs"},
+        {{"--preview", "-"}, "preview file=-"},
+        {{"--preview", "-d", "C=/c"}, "preview C=/c"},
+        {{"--", "--quiet"}, "usage: unexpected argument '--quiet'"},
+    });
+}
+
+TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
+    expectParses({
+        {{"--help"}, "help"},
+        {{"-h"}, "help"},
+        {{"--he"}, "help"},
+        {{"-V"}, "version"},
+        {{"--version", "--help"}, "version"},
+        {{"-qh"}, "help quiet"},
+        {{"--bogus", "--help"}, "help: unknown option '--bogus'"},
+        {{"--check", "--preview", "-V"}, "version: --check and --preview do not go together"},
+    });
+}
+
+TEST(CommandLineTest, UsageErrorsNameTheArgument) {
+    expectParses({
+        {{"--bogus"}, "usage: unknown option '--bogus'"},
+        {{"-x"}, "usage: unknown option '-x'"},
+        {{"-qx"}, "usage quiet: unknown option '-x'"},
+        {{"--"}, "run"},
+        {{"--="}, "usage: unknown option '--'"},
+        {{"bulletin.bbs"}, "usage: unexpected argument 'bulletin.bbs'"},
+        {{""}, "usage: unexpected argument ''"},
+        {{"--quiet=yes"}, "usage: option '--quiet' takes no value"},
+        {{"--drive"}, "usage: option '--drive' needs a value, as in --drive C=/home/bbs/dosbox/c"},
+        {{"-d"}, "usage: option '-d' needs a value, as in -d C=/home/bbs/dosbox/c"},
+        {{"-d", "C"},
+         "usage: bad value 'C' for -d: give a drive letter, '=' and a folder, as in "
+         "C=/home/bbs/dosbox/c"},
+        {{"--drive=C="},
+         "usage: bad value 'C=' for --drive: give a drive letter, '=' and a folder, as in "
+         "C=/home/bbs/dosbox/c"},
+        {{"--drive", "1=/x"},
+         "usage: bad value '1=/x' for --drive: the drive letter must be one of A to Z"},
+        {{"-d", "C=/a", "-d", "c=/b"}, "usage C=/a: drive C: is given twice"},
+        {{"--preview="}, "usage: option '--preview' needs a file name after '='"},
+        {{"--preview", "a", "b"}, "usage file=a: unexpected argument 'b'"},
+        {{"--check", "--preview"}, "usage: --check and --preview do not go together"},
+        {{"-q", "--preview"}, "usage quiet: --quiet and --preview do not go together"},
+        {{"--\x1b[2J"}, "usage: unknown option '--^[[2J'"},
+    });
+}
+
+TEST(CommandLineTest, TextsForTheUser) {
+    EXPECT_EQ(versionText(), "fchron 1.1\nWritten by the Filechronicle developers\n");
+    EXPECT_EQ(usageErrorLine("unknown option '-x'"),
+              "fchron: unknown option '-x'. Try 'fchron --help'.\n");
+    const std::string help = helpText();
+    for (const char* option : {"--quiet", "--check", "--drive L=DIR", "--preview [FILE]", "--help",
+                               "--version", "fchron.cfg", "Exit status"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    // Every line fits a terminal of 80 columns.
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    }
+}
+
+}  // namespace
+}  // namespace fchron

@@ -1,0 +1,127 @@
+#include "run/failure_report.h"
+
+#include <vector>
+
+#include "run/visible_text.h"
+
+namespace fchron {
+
+namespace {
+
+std::string_view actionText(FileAction action) {
+    switch (action) {
+        case FileAction::OpenForReading:
+            return "cannot open";
+        case FileAction::OpenForWriting:
+        case FileAction::Write:
+            return "cannot write";
+        case FileAction::Read:
+            return "cannot read";
+        case FileAction::Close:
+            return "cannot close";
+        case FileAction::WhileReading:
+            return "while reading";
+        case FileAction::WhileWriting:
+            return "while writing";
+    }
+    return "cannot use";
+}
+
+// A name as the resolver gave it; the working folder itself resolves to nothing.
+std::string shownName(std::string_view name) {
+    return visibleText(name.empty() ? "." : name);
+}
+
+// A part of a name, quoted where spaces at its ends would go unseen.
+std::string shownPart(std::string_view part) {
+    if (part.empty() || part.front() == ' ' || part.back() == ' ') {
+        return quotedVisibleText(part);
+    }
+    return visibleText(part);
+}
+
+std::string quotedList(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == names.size() ? " and " : ", ";
+        }
+        list += '"' + visibleText(names[i]) + '"';
+    }
+    return list;
+}
+
+std::string describeMissing(const HostEntry& entry) {
+    if (entry.missingPart.empty()) {
+        return visibleText(entry.hostPath) + " is not a folder";
+    }
+    std::string text = visibleText(entry.hostPath) + " has no " + shownPart(entry.missingPart);
+    if (entry.ambiguous) {
+        text += "; " + quotedList(entry.nearMatches) + " tie for it";
+    } else if (!entry.nearMatches.empty()) {
+        text += "; nearly: " + quotedList(entry.nearMatches);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string describeHostEntry(const HostEntry& entry, std::string_view resolvedName) {
+    switch (entry.kind) {
+        case HostEntry::Kind::NoSuchDrive:
+            return "there is no drive " + visibleText(resolvedName.substr(0, 2));
+        case HostEntry::Kind::Missing:
+            return describeMissing(entry);
+        default:
+            return visibleText(entry.hostPath);
+    }
+}
+
+namespace {
+
+// A file being written that is not there yet: the bulletin is made under a name of its
+// own and becomes the file only when it is complete, so a failure finds no file of that
+// name. Where it was to go is what tells the sysop where the disk filled.
+bool isFileBeingMade(const FailureCause& cause) {
+    const bool writing = cause.action == FileAction::Write || cause.action == FileAction::Close ||
+                         cause.action == FileAction::WhileWriting;
+    return writing && cause.host && cause.host->kind == HostEntry::Kind::Missing &&
+           cause.host->folderExists && !cause.host->ambiguous && !cause.host->missingPart.empty();
+}
+
+std::string placeOf(const FailureCause& cause) {
+    if (isFileBeingMade(cause)) {
+        const std::string& folder = cause.host->hostPath;
+        const bool endsInSeparator = !folder.empty() && folder.back() == '/';
+        return visibleText(folder + (endsInSeparator ? "" : "/") + cause.host->missingPart);
+    }
+    return describeHostEntry(*cause.host, cause.fileName);
+}
+
+}  // namespace
+
+std::string describeFailure(const RunFailure& failure) {
+    const std::optional<FailureCause>& cause = failure.cause();
+    if (!cause) {
+        return std::string(failure.message());
+    }
+    std::string text = std::string(actionText(cause->action)) + " " + shownName(cause->fileName);
+    if (cause->host) {
+        text += " (" + placeOf(*cause) + ")";
+    }
+    text += ": " + std::string(failure.message());
+    if (!cause->note.empty()) {
+        text += " (" + cause->note + ")";
+    }
+    return text;
+}
+
+std::string failureLine(const RunFailure& failure, std::optional<RunPhase> trappedBy) {
+    std::string line = "fchron: ";
+    if (trappedBy) {
+        line += std::string(phaseMessage(*trappedBy)) + ": ";
+    }
+    return line + describeFailure(failure) + "\n";
+}
+
+}  // namespace fchron

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/standard_output.h"
+
+namespace fchron {
+
+// --preview [FILE]: the bulletin that fchron.cfg names, found as a run finds it, or
+// the host file FILE, shown on `out` as callers will see it, in colour when
+// `useColour`. The exit status: 0, or 1 with a one-line reason on `errors`.
+int previewBulletin(FileSystem& files, const std::optional<std::string>& hostFile, bool useColour,
+                    StandardOutput& out, StandardOutput& errors);
+
+}  // namespace fchron

@@ -1,0 +1,314 @@
+#include "run/setup_check.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "config/config_file.h"
+#include "config/run_config.h"
+#include "files/file_cause.h"
+#include "files/line_reader.h"
+#include "files/name_resolver.h"
+#include "run/failure_report.h"
+#include "run/line_end_survey.h"
+#include "run/visible_text.h"
+#include "scan/log_scanner.h"
+
+namespace fchron {
+
+namespace {
+
+constexpr std::int16_t fileNumber = 1;
+
+std::string plural(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool sameFile(const HostEntry& a, const std::optional<HostEntry>& b) {
+    return b && a.kind == HostEntry::Kind::File && b->kind == HostEntry::Kind::File &&
+           a.device == b->device && a.inode == b->inode;
+}
+
+class SetupCheck {
+  public:
+    explicit SetupCheck(FileSystem& files) : files_(files), reader_(files, nullptr) {}
+
+    CheckResult run() {
+        // A missing caller log still leaves the bulletin's place worth a look.
+        if (checkConfig()) {
+            checkCallerLog();
+            checkBulletin();
+        }
+        conclude();
+        return std::move(result_);
+    }
+
+  private:
+    void say(std::string line) { result_.lines.push_back(std::move(line)); }
+
+    // A run would end here, in this trap, unless it has ended before.
+    void stop(RunPhase trap, RunFailure failure) {
+        recordOpenFileCause(failure, reader_.openFile(fileNumber), files_);
+        closeQuietly();
+        if (result_.failure) {
+            say("  a run would fail here too: " + describeFailure(failure));
+            return;
+        }
+        say("  a run stops here: " + describeFailure(failure));
+        result_.failure = std::move(failure);
+        result_.trap = trap;
+    }
+
+    void closeQuietly() {
+        try {
+            reader_.closeAll();
+        } catch (const RunFailure&) {
+            // Only read from: nothing is lost.
+        }
+    }
+
+    void conclude() {
+        if (result_.trap) {
+            say("A run would end with \"" + std::string(phaseMessage(*result_.trap)) + "\".");
+        } else {
+            say("A run would complete with \"Done!\".");
+        }
+    }
+
+    std::optional<ByteString> resolved(const ByteString& name) {
+        try {
+            return resolveFileName(name, files_);
+        } catch (const RunFailure&) {
+            return std::nullopt;  // the opening that follows fails the same way
+        }
+    }
+
+    // The host file a name leads to, with its size and line ends, or where it is missing.
+    std::optional<HostEntry> describeFile(const ByteString& name, bool surveyEnds) {
+        const std::optional<ByteString> dosName = resolved(name);
+        if (!dosName) {
+            return std::nullopt;
+        }
+        const HostEntry entry = files_.lookUp(*dosName);
+        if (entry.kind == HostEntry::Kind::Missing || entry.kind == HostEntry::Kind::NoSuchDrive) {
+            say("  not found: " + describeHostEntry(entry, *dosName));
+            return entry;
+        }
+        std::string line = "  host file: " + visibleText(entry.hostPath);
+        if (entry.kind == HostEntry::Kind::File) {
+            line += ", " + plural(entry.size, "byte", "bytes");
+            const std::optional<LineEnds> ends =
+                surveyEnds ? surveyLineEnds(files_, *dosName) : std::nullopt;
+            if (ends) {
+                line += ", " + describeLineEnds(*ends);
+            }
+        }
+        say(line);
+        return entry;
+    }
+
+    bool checkConfig() {
+        say("fchron.cfg");
+        configEntry_ = describeFile("fchron.cfg", true);
+        try {
+            openConfig(reader_);
+        } catch (RunFailure& failure) {
+            stop(RunPhase::ConfigOpen, std::move(failure));
+            return false;
+        }
+        showConfigLines();
+        try {
+            openConfig(reader_);
+            config_ = loadConfig(reader_);
+        } catch (RunFailure& failure) {
+            stop(RunPhase::ConfigRead, std::move(failure));
+            return false;
+        }
+        return true;
+    }
+
+    // The lines as a run reads them, every byte visible; the file is open.
+    void showConfigLines() {
+        static const char* const labels[] = {
+            "line 1, BBS name:     ", "line 2, TriBBS folder:", "line 3, bulletin:     "};
+        bool more = true;
+        for (const char* label : labels) {
+            std::string shown = "missing";
+            if (more) {
+                try {
+                    shown = quotedVisibleText(reader_.readLine(fileNumber));
+                } catch (const RunFailure&) {
+                    more = false;
+                }
+            }
+            say(std::string("  ") + label + " " + shown);
+        }
+        closeQuietly();
+    }
+
+    void checkCallerLog() {
+        const std::optional<ByteString> dosName = resolved(config_.callersLogPath);
+        say("caller log: " +
+            (dosName ? visibleText(*dosName) : quotedVisibleText(config_.callersLogPath)));
+        logEntry_ = describeFile(config_.callersLogPath, true);
+        std::uint64_t lines = 0;
+        std::uint64_t logOns = 0;
+        std::uint64_t uploads = 0;
+        ScanState scan;
+        bool opened = false;
+        try {
+            // The scan of a run, without its screen.
+            reader_.openForInput(config_.callersLogPath, fileNumber);
+            opened = true;
+            // Whatever fails, reading, scanning or looking for more, concerns line lines + 1.
+            do {
+                const std::string_view line = reader_.readLineView(fileNumber);
+                logOns += isLogOnLine(line) ? 1 : 0;
+                const std::int16_t before = scan.uploadCount;
+                scanLine(line, scan);
+                uploads += scan.uploadCount != before ? 1 : 0;
+                ++lines;
+            } while (reader_.atEnd(fileNumber) == 0);
+            reader_.closeAll();
+        } catch (RunFailure& failure) {
+            if (opened) {
+                say("  the scan stops at line " + std::to_string(lines + 1));
+            }
+            stop(RunPhase::Main, std::move(failure));
+            return;
+        }
+        say("  a run finds " + plural(logOns, "log-on line", "log-on lines") + " and " +
+            plural(uploads, "upload line", "upload lines") + " in " +
+            plural(lines, "line", "lines"));
+        if (uploads > 0) {
+            say("  the newest upload, as its bulletin line: " +
+                quotedVisibleText(scan.window.slot(UploadWindow::slotCount)));
+        }
+    }
+
+    // A run's opening for output would fail with this.
+    void predict(int number, const ByteString& dosName, const HostEntry& entry) {
+        RunFailure failure = ordinaryFailure(number);
+        failure.recordCause({FileAction::OpenForWriting, dosName, entry});
+        stop(RunPhase::Main, std::move(failure));
+    }
+
+    void checkBulletin() {
+        const ByteString& name = config_.bulletinPath;
+        if (const std::optional<DeviceName> device = parseDeviceName(name)) {
+            checkBulletinDevice(*device, name);
+            return;
+        }
+        ByteString dosName;
+        try {
+            // What the opening would raise before it asks the host anything.
+            if (name.empty()) {
+                raiseOrdinary(failure::BadFileNameOrNumber);
+            }
+            dosName = resolveFileName(name, files_);
+        } catch (RunFailure& failure) {
+            say("bulletin: " + quotedVisibleText(name));
+            recordFileCause(failure, FileAction::OpenForWriting, {name, false}, files_);
+            stop(RunPhase::Main, std::move(failure));
+            return;
+        }
+        say("bulletin: " + visibleText(dosName));
+        checkBulletinFile(dosName, files_.lookUp(dosName));
+    }
+
+    void checkBulletinDevice(const DeviceName& device, const ByteString& name) {
+        say("bulletin: " + quotedVisibleText(name));
+        try {
+            checkDeviceOptions(device);
+            checkDeviceDirection(device.device, FileMode::Output);
+        } catch (RunFailure& failure) {
+            recordFileCause(failure, FileAction::OpenForWriting, {name, false}, files_);
+            stop(RunPhase::Main, std::move(failure));
+            return;
+        }
+        say("  the device " + deviceNameOf(device.device) + ", written directly");
+    }
+
+    void checkBulletinFile(const ByteString& dosName, const HostEntry& entry) {
+        const std::string where = visibleText(entry.hostPath);
+        switch (entry.kind) {
+            case HostEntry::Kind::File:
+                checkExistingBulletin(dosName, entry);
+                return;
+            case HostEntry::Kind::Missing:
+                if (entry.folderExists) {
+                    checkNewBulletin(dosName, entry);
+                    return;
+                }
+                [[fallthrough]];
+            case HostEntry::Kind::NoSuchDrive:
+                say("  not found: " + describeHostEntry(entry, dosName));
+                predict(failure::PathNotFound, dosName, entry);
+                return;
+            case HostEntry::Kind::Folder:
+                say("  a folder: " + where);
+                predict(failure::PathFileAccessError, dosName, entry);
+                return;
+            case HostEntry::Kind::CharacterDevice:
+                say("  a device, " + where + ", written directly");
+                return;
+            case HostEntry::Kind::BlockDevice:
+                say("  a disk, " + where + ": a run never writes a bulletin over a disk");
+                predict(failure::PathFileAccessError, dosName, entry);
+                return;
+            case HostEntry::Kind::Other:
+                say("  neither a file nor a device: " + where);
+                return;
+        }
+    }
+
+    void checkExistingBulletin(const ByteString& dosName, const HostEntry& entry) {
+        say("  an existing file, " + visibleText(entry.hostPath) + ", " +
+            plural(entry.size, "byte", "bytes"));
+        for (const auto& [read, what] :
+             {std::pair{&logEntry_, "the caller log"}, std::pair{&configEntry_, "fchron.cfg"}}) {
+            if (sameFile(entry, *read)) {
+                say(std::string("  warning: this is ") + what +
+                    " itself; a run never writes the bulletin over it");
+                predict(failure::PathFileAccessError, dosName, entry);
+                return;
+            }
+        }
+        if (!entry.writable) {
+            say("  it may not be written");
+            predict(failure::PathFileAccessError, dosName, entry);
+        } else if (entry.folderWritable) {
+            say("  its folder takes a new file: the new bulletin replaces it whole");
+        } else {
+            say("  its folder takes no new file: the bulletin is written over it in place");
+        }
+    }
+
+    void checkNewBulletin(const ByteString& dosName, const HostEntry& entry) {
+        say("  a file to be created: " + visibleText(entry.hostPath) + "/" +
+            visibleText(entry.missingPart));
+        if (!entry.nearMatches.empty()) {
+            say("  (" + describeHostEntry(entry, dosName) + ")");
+        }
+        if (entry.folderWritable) {
+            say("  its folder takes the new file");
+        } else {
+            say("  its folder takes no new file");
+            predict(failure::PathFileAccessError, dosName, entry);
+        }
+    }
+
+    FileSystem& files_;
+    LineReader reader_;
+    RunConfig config_;
+    std::optional<HostEntry> configEntry_;
+    std::optional<HostEntry> logEntry_;
+    CheckResult result_;
+};
+
+}  // namespace
+
+CheckResult checkSetup(FileSystem& files) {
+    return SetupCheck(files).run();
+}
+
+}  // namespace fchron

@@ -2,9 +2,11 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <map>
 
 #include "platform/file_system.h"
+#include "platform/read_ahead.h"
 
 namespace fchron {
 
@@ -13,9 +15,18 @@ namespace fchron {
 // component ignoring letter case, or when its own eight-plus-three form does
 // ("bulletins" is BULLETIN.S); an exact match wins, then the first in byte order.
 // New files get the resolved, upper-case name. Other drives do not exist.
+//
+// A regular file opened for reading is read ahead (ReadAhead): the program takes it
+// in blocks of 512 bytes, and a system call for every block would cost more than all
+// the rest of the work on a long caller log. Devices, pipes and terminals are read
+// as asked.
 class PosixFileSystem : public FileSystem {
   public:
-    PosixFileSystem() = default;
+    // The piece a regular file is read ahead in: larger pieces gain nothing measurable.
+    static constexpr std::size_t readAheadSize = 256 * 1024;
+
+    explicit PosixFileSystem(std::size_t readAheadSize = PosixFileSystem::readAheadSize)
+        : readAheadSize_(readAheadSize) {}
     // Gives back terminals still in raw mode.
     ~PosixFileSystem() override;
     PosixFileSystem(const PosixFileSystem&) = delete;
@@ -37,8 +48,11 @@ class PosixFileSystem : public FileSystem {
     HostError cutAtPosition(FileHandle handle);
     void restoreTerminal(FileHandle handle);
 
+    std::size_t readAheadSize_;
     // Terminal settings from before raw mode, given back at closing.
     std::map<FileHandle, termios> savedTerminals_;
+    // The regular files open for reading.
+    std::map<FileHandle, ReadAhead> readAhead_;
 };
 
 }  // namespace fchron

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -313,14 +314,9 @@ OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
             // A directory opens read-only on this host, but it is no file.
             ::close(opened.handle);
             return {HostError::AccessDenied};
-        case FileKind::Regular: {
-            const FileHandle handle = opened.handle;
-            readAhead_.insert_or_assign(
-                handle, ReadAhead(readAheadSize_, [handle](char* buffer, std::size_t size) {
-                    return readDirectly(handle, buffer, size, [] { return false; });
-                }));
+        case FileKind::Regular:
+            startReadingAhead(opened.handle);
             break;
-        }
         case FileKind::Other:
             break;
     }
@@ -368,6 +364,17 @@ OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direct
             return openDevicePath("/dev/lp2", direction);
     }
     return {HostError::UnknownUnit};
+}
+
+void PosixFileSystem::startReadingAhead(FileHandle handle) {
+    try {
+        readAhead_.insert_or_assign(
+            handle, ReadAhead(readAheadSize, [handle](char* buffer, std::size_t size) {
+                return readDirectly(handle, buffer, size, [] { return false; });
+            }));
+    } catch (const std::bad_alloc&) {
+        // Without the storage the file is read as asked, a block a request.
+    }
 }
 
 TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {

@@ -1,17 +1,24 @@
 // The line reader on arbitrary bytes: it never crashes and always comes to the end,
 // and the lines it returns, joined with the line ends they consumed, give back the
-// input up to its first Ctrl-Z with the zero bytes removed.
+// input up to its first Ctrl-Z with the zero bytes removed. Read ahead the way the
+// host reads a disk file, in pieces of any size that end anywhere against its blocks,
+// it returns the same lines, end tests and failures as when each block is read alone,
+// also when the file cannot be read from some place on.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "failure/run_failure.h"
 #include "files/line_reader.h"
 #include "fuzz_check.h"
+#include "platform/read_ahead.h"
 #include "platform/testing/fake_file_system.h"
 #include "text/byte_string.h"
 
@@ -211,6 +218,123 @@ void readThrough(Source source, std::string_view bytes) {
     require(fs.openHandleCount() == 0, "closeAll left a handle open");
 }
 
+// The fake file system with its disk files opened for reading read ahead, in pieces of
+// `pieceSize` bytes.
+class ReadAheadFiles : public FileSystem {
+  public:
+    ReadAheadFiles(FakeFileSystem& files, std::size_t pieceSize)
+        : files_(files), pieceSize_(pieceSize) {}
+
+    std::optional<std::string> currentDirectory(char drive) override {
+        return files_.currentDirectory(drive);
+    }
+    char currentDrive() override { return files_.currentDrive(); }
+    OpenResult openForReading(const std::string& resolvedName) override {
+        const OpenResult opened = files_.openForReading(resolvedName);
+        if (opened.error == HostError::None && !files_.isCharacterDevice(opened.handle)) {
+            const FileHandle handle = opened.handle;
+            ahead_.insert_or_assign(handle,
+                                    ReadAhead(pieceSize_, [this, handle](char* to, std::size_t n) {
+                                        return files_.read(handle, to, n);
+                                    }));
+        }
+        return opened;
+    }
+    OpenResult openForWriting(const std::string& resolvedName) override {
+        return files_.openForWriting(resolvedName);
+    }
+    OpenResult create(const std::string& resolvedName) override {
+        return files_.create(resolvedName);
+    }
+    OpenResult openDevice(HostDevice device, DeviceDirection direction) override {
+        return files_.openDevice(device, direction);
+    }
+    TransferResult read(FileHandle handle, char* buffer, std::size_t size) override {
+        const auto ahead = ahead_.find(handle);
+        return ahead != ahead_.end() ? ahead->second.read(buffer, size)
+                                     : files_.read(handle, buffer, size);
+    }
+    TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override {
+        return files_.write(handle, bytes, size);
+    }
+    HostError close(FileHandle handle) override {
+        ahead_.erase(handle);
+        return files_.close(handle);
+    }
+    bool isCharacterDevice(FileHandle handle) override { return files_.isCharacterDevice(handle); }
+    HostError setRawMode(FileHandle handle) override { return files_.setRawMode(handle); }
+
+  private:
+    FakeFileSystem& files_;
+    std::size_t pieceSize_;
+    std::map<FileHandle, ReadAhead> ahead_;
+};
+
+// Numbers drawn from the input itself, so that the fuzzer steers them too.
+class Draw {
+  public:
+    explicit Draw(std::string_view bytes) {
+        for (const char b : bytes) {
+            state_ = (state_ ^ static_cast<unsigned char>(b)) * 1099511628211u;
+        }
+    }
+    std::size_t below(std::size_t limit) {
+        state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>(state_ >> 33) % limit;
+    }
+
+  private:
+    std::uint64_t state_ = 14695981039346656037u;
+};
+
+// What the reader gave, step by step: end tests, lines and the failure that ended it.
+using Step = std::variant<std::int16_t, ByteString, int>;
+
+std::vector<Step> transcript(FileSystem& files, std::size_t rawSize) {
+    std::vector<Step> steps;
+    LineReader reader(files, [](std::string_view) {});
+    reader.openForInput("fuzz.txt", fileNumber);
+    try {
+        for (std::size_t reads = 0; reads <= rawSize + 1; ++reads) {
+            const std::int16_t end = reader.atEnd(fileNumber);
+            steps.emplace_back(end);
+            steps.emplace_back(reader.readLine(fileNumber));  // at the end: 62
+        }
+        fuzz::broken("the reader never came to the end");
+    } catch (const RunFailure& failure) {
+        steps.emplace_back(failure.number());
+    }
+    reader.closeAll();
+    return steps;
+}
+
+void compareWithReadAhead(std::string_view bytes) {
+    Draw draw(bytes);
+    const std::size_t pieceSize = 1 + draw.below(2048);
+    const bool unreadable = draw.below(3) == 0;
+    const std::size_t unreadableFrom = draw.below(bytes.size() + 1);
+    const HostError error = draw.below(2) == 0 ? HostError::SharingConflict : HostError::Other;
+    auto makeFile = [&](FakeFileSystem& fs) {
+        fs.addFile("C:\\DATA\\FUZZ.TXT", std::string(bytes));
+        if (unreadable) {
+            fs.failReadingFrom("C:\\DATA\\FUZZ.TXT", unreadableFrom, error);
+        }
+    };
+    FakeFileSystem direct;
+    makeFile(direct);
+    FakeFileSystem host;
+    makeFile(host);
+    // The host delivers short pieces now and then.
+    for (std::size_t read = 0; read < 16; ++read) {
+        host.shortenNext(FakeFileSystem::Op::Read,
+                         draw.below(2) == 0 ? pieceSize : 1 + draw.below(pieceSize));
+    }
+    ReadAheadFiles ahead(host, pieceSize);
+    require(transcript(direct, bytes.size()) == transcript(ahead, bytes.size()),
+            "read ahead, the reader gave other lines, end tests or failures");
+    require(host.openHandleCount() == 0, "closeAll left a handle open");
+}
+
 }  // namespace
 }  // namespace fchron
 
@@ -219,6 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     fchron::readThrough(Source::DiskFile, bytes);
     fchron::readThrough(Source::ShortReads, bytes);
+    fchron::compareWithReadAhead(bytes);
     // Devices are read a byte a request; the start of the input shows all their rules.
     constexpr std::size_t devicePart = 256;
     fchron::readThrough(Source::CharacterDevice, bytes.substr(0, devicePart));

@@ -65,6 +65,20 @@ std::string testData(const std::string& name) {
     return readFile(std::string(FCHRON_TEST_DATA) + "/" + name);
 }
 
+namespace {
+
+// In the child, before the program is started: the library is loaded into it.
+void preload(const char* library) {
+    setenv("LD_PRELOAD", library, 1);
+    // A sanitizer build wants its runtime first; the preload comes before it.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        std::string(asan ? asan : "") + (asan ? ":" : "") + "verify_asan_link_order=0";
+    setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+}
+
+}  // namespace
+
 std::map<std::string, std::string> snapshot(const std::string& folder) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -139,12 +153,12 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
             setrlimit(RLIMIT_AS, &limit);
         }
         if (options.failClosingCallerLog) {
-            setenv("LD_PRELOAD", FCHRON_FAIL_CLOSE_PRELOAD, 1);
-            // A sanitizer build wants its runtime first; the preload comes before it.
-            const char* asan = getenv("ASAN_OPTIONS");
-            const std::string asanOptions =
-                std::string(asan ? asan : "") + (asan ? ":" : "") + "verify_asan_link_order=0";
-            setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+            preload(FCHRON_FAIL_CLOSE_PRELOAD);
+        }
+        if (options.callerLogUnreadableFrom >= 0) {
+            preload(FCHRON_FAIL_READ_PRELOAD);
+            setenv("FCHRON_TEST_UNREADABLE_FROM",
+                   std::to_string(options.callerLogUnreadableFrom).c_str(), 1);
         }
         if (options.startGate >= 0) {
             char ignored;

@@ -47,6 +47,8 @@ struct RunOptions {
     long addressSpaceLimit = -1;
     // Closing the caller log reports an I/O error (a preloaded close(2)).
     bool failClosingCallerLog = false;
+    // The caller log cannot be read from this byte offset on (a preloaded read(2)).
+    off_t callerLogUnreadableFrom = -1;
     // Standard output is a pipe whose reader has gone away.
     bool closedPipe = false;
     // The child takes one byte from this descriptor (a pipe's reading end) before it

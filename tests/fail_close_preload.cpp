@@ -2,29 +2,10 @@
 // I/O error, as a failing disk would. The descriptor is still released, as Linux
 // always does.
 #include <dlfcn.h>
-#include <strings.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
-namespace {
-
-bool isCallerLog(int fd) {
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[4096];
-    const ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0) {
-        return false;
-    }
-    target[n] = '\0';
-    const char* base = std::strrchr(target, '/');
-    return base != nullptr && strcasecmp(base + 1, "callers.log") == 0;
-}
-
-}  // namespace
+#include "caller_log_descriptor.h"
 
 extern "C" int close(int fd) {
     using CloseFunction = int (*)(int);

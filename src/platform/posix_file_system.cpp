@@ -258,9 +258,31 @@ OpenResult openForWritingPath(const std::string& path, int flags, Request reques
     return opened;
 }
 
-bool isDirectory(int fd) {
+// What kind of file a handle is open on; Other when the host cannot tell.
+enum class FileKind { Regular, Directory, Other };
+
+FileKind fileKindOf(int fd) {
     struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    if (::fstat(fd, &status) != 0) {
+        return FileKind::Other;
+    }
+    if (S_ISREG(status.st_mode)) {
+        return FileKind::Regular;
+    }
+    return S_ISDIR(status.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
+// One read as asked. A refusal is reported as one of a character device when
+// onCharacterDevice() says so, which is asked only then.
+template <typename OnCharacterDevice>
+TransferResult readDirectly(int fd, char* buffer, std::size_t size,
+                            OnCharacterDevice onCharacterDevice) {
+    const ssize_t count = retryInterrupted([&] { return ::read(fd, buffer, size); });
+    if (count < 0) {
+        const int error = errno;
+        return {errorOf(error, Request::Read, onCharacterDevice())};
+    }
+    return {HostError::None, static_cast<std::size_t>(count)};
 }
 
 OpenResult duplicate(int fd) {
@@ -418,10 +440,19 @@ OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
         return {host.error};
     }
     const OpenResult opened = openPath(host.path, O_RDONLY, Request::Open);
-    // A directory opens read-only on this host, but it is no file.
-    if (opened.error == HostError::None && isDirectory(opened.handle)) {
-        ::close(opened.handle);
-        return {HostError::AccessDenied};
+    if (opened.error != HostError::None) {
+        return opened;
+    }
+    switch (fileKindOf(opened.handle)) {
+        case FileKind::Directory:
+            // A directory opens read-only on this host, but it is no file.
+            ::close(opened.handle);
+            return {HostError::AccessDenied};
+        case FileKind::Regular:
+            startReadingAhead(opened.handle);
+            break;
+        case FileKind::Other:
+            break;
     }
     return opened;
 }
@@ -488,12 +519,22 @@ OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direct
     return {HostError::UnknownUnit};
 }
 
-TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
-    const ssize_t count = retryInterrupted([&] { return ::read(handle, buffer, size); });
-    if (count < 0) {
-        return {errorOf(errno, Request::Read, isCharacterDevice(handle))};
+void PosixFileSystem::startReadingAhead(FileHandle handle) {
+    try {
+        readAhead_.insert_or_assign(
+            handle, ReadAhead(readAheadSize, [handle](char* buffer, std::size_t size) {
+                return readDirectly(handle, buffer, size, [] { return false; });
+            }));
+    } catch (const std::bad_alloc&) {
+        // Without the storage the file is read as asked, a block a request.
     }
-    return {HostError::None, static_cast<std::size_t>(count)};
+}
+
+TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
+    if (const auto ahead = readAhead_.find(handle); ahead != readAhead_.end()) {
+        return ahead->second.read(buffer, size);
+    }
+    return readDirectly(handle, buffer, size, [&] { return isCharacterDevice(handle); });
 }
 
 TransferResult PosixFileSystem::write(FileHandle handle, const char* bytes, std::size_t size) {
@@ -531,6 +572,7 @@ HostError PosixFileSystem::close(FileHandle handle) {
         return error == 0 ? HostError::None : errorOf(error, Request::Close, false);
     }
     restoreTerminal(handle);
+    readAhead_.erase(handle);
     // The descriptor is gone after close() whatever it reports, EINTR included.
     if (::close(handle) != 0 && errno != EINTR) {
         return errorOf(errno, Request::Close, false);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/read_ahead.h"
 
 namespace fchron {
 
@@ -22,8 +24,16 @@ using DriveFolders = std::map<char, std::string>;
 // ambiguous, and it is not found: no guess is made. New files get the resolved,
 // upper-case name. A file replaced whole is written under a dot-led name beside it and
 // renamed over it.
+//
+// A regular file opened for reading is read ahead (ReadAhead): the program takes it
+// in blocks of 512 bytes, and a system call for every block took close to half the
+// time of a run on a long caller log. Devices, pipes and terminals are read as asked.
 class PosixFileSystem : public FileSystem {
   public:
+    // The piece a regular file is read ahead in. Pieces of 64 KiB to 1 MiB take the same
+    // time on a long log; this one keeps the program's peak memory under 2 MiB.
+    static constexpr std::size_t readAheadSize = 256 * 1024;
+
     explicit PosixFileSystem(DriveFolders drives = {});
     // Gives back terminals still in raw mode and drops replacements still open.
     ~PosixFileSystem() override;
@@ -51,6 +61,7 @@ class PosixFileSystem : public FileSystem {
   private:
     struct Search;
     Search search(const std::string& resolvedName) const;
+    void startReadingAhead(FileHandle handle);
     HostError cutAtPosition(FileHandle handle);
     void restoreTerminal(FileHandle handle);
 
@@ -62,6 +73,8 @@ class PosixFileSystem : public FileSystem {
     struct Replacements;
     std::unique_ptr<Replacements> replacements_;
     DriveFolders drives_;
+    // The regular files open for reading.
+    std::map<FileHandle, ReadAhead> readAhead_;
 };
 
 // The host folder `directory` names, as an absolute path without a trailing "/", or

@@ -400,6 +400,42 @@ TEST_F(PosixFileSystemTest, CharacterDevicesAreRecognised) {
     EXPECT_EQ(files.close(plain.handle), HostError::None);
 }
 
+TEST_F(PosixFileSystemTest, RegularFileIsReadAheadAndHandedOutUnchanged) {
+    std::string bytes(2 * PosixFileSystem::readAheadSize + 1000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i % 253);
+    }
+    put("big.log", bytes);
+    const OpenResult opened = files.openForReading(dosRoot + "\\BIG.LOG");
+    ASSERT_EQ(opened.error, HostError::None);
+    char first[512];
+    ASSERT_EQ(files.read(opened.handle, first, sizeof first).count, sizeof first);
+    // One request took a whole piece from the host.
+    EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
+              static_cast<off_t>(PosixFileSystem::readAheadSize));
+    EXPECT_EQ(files.close(opened.handle), HostError::None);
+    EXPECT_EQ(readAll(dosRoot + "\\BIG.LOG"), bytes);
+}
+
+// A pipe hands over what has been written so far; nothing is taken from it before it
+// is asked for.
+TEST_F(PosixFileSystemTest, PipeIsReadAsAsked) {
+    const fsys::path fifo = root / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // does not wait for a reader
+    ASSERT_GE(writer, 0);
+    const std::string bytes(2000, 'p');
+    ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    const OpenResult opened = files.openForReading(dosRoot + "\\PIPE");
+    ASSERT_EQ(opened.error, HostError::None);
+    char block[512];
+    EXPECT_EQ(files.read(opened.handle, block, sizeof block).count, sizeof block);
+    char rest[4096];
+    EXPECT_EQ(::read(writer, rest, sizeof rest), static_cast<ssize_t>(bytes.size() - sizeof block));
+    EXPECT_EQ(files.close(opened.handle), HostError::None);
+    ::close(writer);
+}
+
 TEST_F(PosixFileSystemTest, TerminalIsRawWhileOpenAndRestoredAtClosing) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);

@@ -101,6 +101,13 @@ void FakeFileSystem::shortenNext(Op op, std::size_t count, const std::string& na
     rules_.push_back(Rule{op, keyOf(name), HostError::None, count, true});
 }
 
+void FakeFileSystem::failReadingFrom(const std::string& name, std::size_t offset, HostError error) {
+    if (const auto found = files_.find(keyOf(name)); found != files_.end()) {
+        found->second.unreadableFrom = offset;
+        found->second.unreadableError = error;
+    }
+}
+
 void FakeFileSystem::limitDisk(std::size_t bytes) {
     diskLimit_ = bytes;
 }
@@ -309,8 +316,11 @@ TransferResult FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t
     Node& node = *open->node;
     const std::string& source = node.characterDevice ? node.input : node.bytes;
     std::size_t& position = node.characterDevice ? node.inputPosition : open->position;
+    if (position >= node.unreadableFrom) {
+        return {node.unreadableError};
+    }
     std::size_t count = std::min(size, source.size() - std::min(position, source.size()));
-    count = std::min(count, outcome.limit.value_or(count));
+    count = std::min({count, outcome.limit.value_or(count), node.unreadableFrom - position});
     if (count == 0) {
         return {HostError::None, 0};
     }

@@ -60,6 +60,10 @@ class FakeFileSystem : public FileSystem {
     void failAlways(Op op, HostError error, const std::string& name = {});
     // The next Read or Write delivers at most `count` bytes, without an error.
     void shortenNext(Op op, std::size_t count, const std::string& name = {});
+    // A disk file that cannot be read from byte `offset` on, as at a bad sector: a
+    // read that starts there is refused with `error`, one that would run over it
+    // delivers the bytes before it.
+    void failReadingFrom(const std::string& name, std::size_t offset, HostError error);
     // Disk files together may hold at most `bytes`; a write beyond is short.
     void limitDisk(std::size_t bytes);
     void clearFailures();
@@ -105,6 +109,8 @@ class FakeFileSystem : public FileSystem {
         std::size_t inputPosition = 0;
         bool readOnly = false;
         bool characterDevice = false;
+        std::size_t unreadableFrom = std::string::npos;
+        HostError unreadableError = HostError::None;
     };
     struct Handle {
         Node* node = nullptr;

@@ -1,0 +1,40 @@
+#include "platform/read_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace fchron {
+
+ReadAhead::ReadAhead(std::size_t capacity, Source source)
+    : source_(std::move(source)), capacity_(capacity) {}
+
+TransferResult ReadAhead::read(char* buffer, std::size_t size) {
+    if (next_ == end_) {
+        // A request as large as a piece gains nothing from one; without room for a
+        // piece the file is read as asked.
+        if (size == 0 || size >= capacity_ || !havePiece()) {
+            return source_(buffer, size);
+        }
+        const TransferResult piece = source_(piece_.get(), capacity_);
+        if (piece.error != HostError::None || piece.count == 0) {
+            return piece;
+        }
+        next_ = 0;
+        end_ = std::min(piece.count, capacity_);
+    }
+    const std::size_t count = std::min(size, end_ - next_);
+    std::memcpy(buffer, piece_.get() + next_, count);
+    next_ += count;
+    return {HostError::None, count};
+}
+
+bool ReadAhead::havePiece() {
+    if (!piece_) {
+        piece_.reset(new (std::nothrow) char[capacity_]);
+    }
+    return piece_ != nullptr;
+}
+
+}  // namespace fchron

@@ -1,0 +1,173 @@
+#include "platform/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace fchron {
+namespace {
+
+constexpr std::size_t block = 512;
+
+// A file as the host reads it: `bytes` from a position on, with short reads on
+// demand and a place it cannot read. A read that starts there is refused; one that
+// would run over it delivers the bytes before it, as a host does at a bad sector.
+struct HostFile {
+    std::string bytes;
+    std::vector<std::size_t> shortReads{};  // the next reads deliver at most these counts
+    std::size_t unreadableAt = std::string::npos;
+    bool unreadableOnce = false;  // the place can be read after one refusal
+    std::size_t position = 0;
+    std::vector<std::size_t> asked{};  // the sizes asked for, in order
+
+    TransferResult read(char* buffer, std::size_t size) {
+        asked.push_back(size);
+        if (position >= unreadableAt) {
+            if (unreadableOnce) {
+                unreadableAt = std::string::npos;
+            }
+            return {HostError::SharingConflict};
+        }
+        std::size_t count = std::min(size, bytes.size() - std::min(position, bytes.size()));
+        count = std::min(count, unreadableAt - position);
+        if (!shortReads.empty()) {
+            count = std::min(count, shortReads.front());
+            shortReads.erase(shortReads.begin());
+        }
+        std::copy_n(bytes.data() + position, count, buffer);
+        position += count;
+        return {HostError::None, count};
+    }
+};
+
+ReadAhead readAheadOf(HostFile& file, std::size_t capacity) {
+    return ReadAhead(capacity,
+                     [&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
+}
+
+// What the blocks handed out held, and how the reading ended.
+struct Taken {
+    std::string bytes;
+    std::vector<std::size_t> counts;  // of every block handed out
+    HostError ending = HostError::None;
+};
+
+// Blocks of `size` bytes until the end of the data or a refusal.
+Taken takeAll(ReadAhead& ahead, std::size_t size = block) {
+    Taken taken;
+    std::vector<char> buffer(size);
+    for (;;) {
+        const TransferResult result = ahead.read(buffer.data(), size);
+        if (result.error != HostError::None || result.count == 0) {
+            taken.ending = result.error;
+            return taken;
+        }
+        EXPECT_LE(result.count, size);
+        taken.bytes.append(buffer.data(), result.count);
+        taken.counts.push_back(result.count);
+    }
+}
+
+std::string numbered(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    }
+    return bytes;
+}
+
+struct PieceCase {
+    const char* name;
+    std::size_t fileSize;
+    std::size_t capacity;
+    std::vector<std::size_t> shortReads;
+};
+
+class ReadAheadPieces : public ::testing::TestWithParam<PieceCase> {};
+
+// The same bytes in the same order, whatever the host delivers a read and wherever the
+// pieces end against the blocks.
+TEST_P(ReadAheadPieces, HandsOutTheFileUnchanged) {
+    const PieceCase& c = GetParam();
+    HostFile file{numbered(c.fileSize), c.shortReads};
+    ReadAhead ahead = readAheadOf(file, c.capacity);
+    const Taken taken = takeAll(ahead);
+    EXPECT_EQ(taken.bytes, file.bytes);
+    EXPECT_EQ(taken.ending, HostError::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAheadPieces,
+    ::testing::Values(PieceCase{"Empty", 0, 4096, {}}, PieceCase{"LessThanABlock", 100, 4096, {}},
+                      PieceCase{"ManyPieces", 100000, 4096, {}},
+                      PieceCase{"PieceNotAMultipleOfTheBlock", 10000, 700, {}},
+                      PieceCase{"PieceSmallerThanABlock", 3000, 100, {}},
+                      PieceCase{"ShortReads", 20000, 4096, {1, 511, 513, 3, 4095, 2}}),
+    [](const ::testing::TestParamInfo<PieceCase>& info) { return info.param.name; });
+
+TEST(ReadAhead, AsksTheHostOnceAPieceAndHandsOutFullBlocks) {
+    HostFile file{numbered(10 * 4096 + 100)};
+    ReadAhead ahead = readAheadOf(file, 4096);
+    const Taken taken = takeAll(ahead);
+    // Eleven pieces and the read that meets the end.
+    EXPECT_EQ(file.asked, std::vector<std::size_t>(12, 4096));
+    // The blocks are those of a direct reading: full, but for the last.
+    std::vector<std::size_t> direct(80, block);
+    direct.push_back(100);
+    EXPECT_EQ(taken.counts, direct);
+}
+
+TEST(ReadAhead, NothingIsReadBeforeTheFirstRequest) {
+    HostFile file{numbered(1000)};
+    ReadAhead ahead = readAheadOf(file, 4096);
+    EXPECT_TRUE(file.asked.empty());
+}
+
+// A read failure comes at the block that could not be read: after every byte before
+// the place, never earlier.
+TEST(ReadAhead, RefusalComesAfterEveryByteBeforeTheUnreadablePlace) {
+    for (const std::size_t place : {std::size_t{0}, std::size_t{1}, block, std::size_t{4095},
+                                    std::size_t{4096}, std::size_t{4097}, std::size_t{9000}}) {
+        HostFile file{numbered(20000), {}, place};
+        ReadAhead ahead = readAheadOf(file, 4096);
+        const Taken taken = takeAll(ahead);
+        EXPECT_EQ(taken.bytes, file.bytes.substr(0, place)) << place;
+        EXPECT_EQ(taken.ending, HostError::SharingConflict) << place;
+    }
+}
+
+// Neither the end nor a refusal is remembered: the next request asks the host again,
+// as a direct read would.
+TEST(ReadAhead, RequestAfterARefusalAsksTheHostAgain) {
+    HostFile file{numbered(9000), {}, 5000, true};
+    ReadAhead ahead = readAheadOf(file, 4096);
+    Taken taken = takeAll(ahead);
+    EXPECT_EQ(taken.ending, HostError::SharingConflict);
+    const Taken rest = takeAll(ahead);
+    EXPECT_EQ(rest.ending, HostError::None);
+    EXPECT_EQ(taken.bytes + rest.bytes, file.bytes);
+}
+
+TEST(ReadAhead, RequestAfterTheEndAsksTheHostAgain) {
+    HostFile file{numbered(1000)};
+    ReadAhead ahead = readAheadOf(file, 4096);
+    const Taken first = takeAll(ahead);
+    file.bytes += "grown";
+    const Taken grown = takeAll(ahead);
+    EXPECT_EQ(first.bytes, numbered(1000));
+    EXPECT_EQ(grown.bytes, "grown");
+}
+
+TEST(ReadAhead, RequestOfAWholePieceOrMoreGoesStraightToTheHost) {
+    HostFile file{numbered(10000)};
+    ReadAhead ahead = readAheadOf(file, 1024);
+    const Taken taken = takeAll(ahead, 2048);
+    EXPECT_EQ(taken.bytes, file.bytes);
+    EXPECT_EQ(file.asked, std::vector<std::size_t>(6, 2048));
+}
+
+}  // namespace
+}  // namespace fchron

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "run/visible_text.h"
+
 namespace fchron {
 
 namespace {
@@ -111,8 +113,7 @@ void showByte(char character, std::string& out) {
     } else if (byte == 0) {
         out += ' ';
     } else if (byte < 0x20 || byte == 0x7F) {
-        out += '^';
-        out += static_cast<char>(byte ^ 0x40);
+        out += visibleText(std::string_view(&character, 1));  // caret form: ^[ for ESC
     } else if (byte < 0x80) {
         out += character;
     } else {

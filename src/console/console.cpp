@@ -1,7 +1,5 @@
 #include "console/console.h"
 
-#include <cstdlib>
-
 #include "run/run_failure.h"
 
 namespace fchron {
@@ -21,10 +19,12 @@ void Console::refuseCall() {
     raiseOrdinary(failure::IllegalFunctionCall);
 }
 
-// A sign character, the digits without leading zeros, one space: at most seven bytes.
-std::string_view Console::makeIntegerText(std::int16_t n, char (&buffer)[8]) {
-    int magnitude = std::abs(static_cast<int>(n));
-    char digits[5];
+// A sign character, the digits without leading zeros, one space.
+std::string_view Console::makeIntegerText(std::int64_t n, char (&buffer)[longestIntegerText]) {
+    // The magnitude unsigned, so that the most negative number has one too.
+    std::uint64_t magnitude =
+        n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    char digits[longestIntegerText - 2];
     int count = 0;
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10);

@@ -219,7 +219,7 @@ TEST_F(ConsoleTest, WrappingOnTheWindowsLastRowScrolls) {
 }
 
 struct IntegerCase {
-    std::int16_t n;
+    std::int64_t n;
     const char* text;
 };
 
@@ -243,7 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Console, IntegerTextTest,
                          ::testing::Values(IntegerCase{0, " 0 "}, IntegerCase{7, " 7 "},
                                            IntegerCase{205, " 205 "}, IntegerCase{-1, "-1 "},
                                            IntegerCase{32767, " 32767 "},
-                                           IntegerCase{-32768, "-32768 "}));
+                                           IntegerCase{-32768, "-32768 "},
+                                           // Counts of the longest logs.
+                                           IntegerCase{32768, " 32768 "},
+                                           IntegerCase{40000, " 40000 "},
+                                           IntegerCase{INT64_MAX, " 9223372036854775807 "},
+                                           IntegerCase{INT64_MIN, "-9223372036854775808 "}));
 
 TEST_F(ConsoleTest, TheIntegerTextPassesTheFitTestAsOneText) {
     console.moveTo(6, 75);

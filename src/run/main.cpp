@@ -13,8 +13,10 @@ int main() {
     // Every path ends with exit code 0; a failure is reported on the screen only.
     try {
         fchron::PosixFileSystem files;
-        fchron::PosixStandardOutput standardOutput;
+        // The terminal outlives standard output, so that a terminal still taken at the
+        // end is handed back after the last bytes held for it have gone out.
         fchron::PosixTerminal terminal;
+        fchron::PosixStandardOutput standardOutput;
         fchron::PosixClock clock;
         fchron::PosixKeyboard keyboard;
         fchron::PosixSystemInfo system;

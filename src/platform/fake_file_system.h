@@ -80,6 +80,10 @@ class FakeFileSystem : public FileSystem {
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
     HostError close(FileHandle handle) override;
     bool isCharacterDevice(FileHandle handle) override;
+    // A character device may wait, and is taken to wait for every read; an added file
+    // never does.
+    bool readMayWait(FileHandle handle) override { return isCharacterDevice(handle); }
+    bool readWouldWait(FileHandle handle) override { return isCharacterDevice(handle); }
     HostError setRawMode(FileHandle handle) override;
 
   private:

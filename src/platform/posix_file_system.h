@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/file_system.h"
+#include "platform/posix_read_wait.h"
 
 namespace fchron {
 
@@ -31,6 +32,8 @@ class PosixFileSystem : public FileSystem {
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
     HostError close(FileHandle handle) override;
     bool isCharacterDevice(FileHandle handle) override;
+    bool readMayWait(FileHandle handle) override { return !isDiskFile(handle); }
+    bool readWouldWait(FileHandle handle) override { return fchron::readWouldWait(handle); }
     HostError setRawMode(FileHandle handle) override;
 
   private:

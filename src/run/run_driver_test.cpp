@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <regex>
 #include <stdexcept>
@@ -206,22 +207,35 @@ class ThrowingFileSystem : public FakeFileSystem {
     TransferResult read(FileHandle, char*, std::size_t) override { throw Exception(); }
 };
 
+// The host's services but its files, faked, for a run on a file system of a test's own.
+struct FakeServices {
+    // One whole run; `afterwards` looks at the driver once it has ended.
+    void run(FileSystem& files, const std::function<void(const RunDriver&)>& afterwards = {}) {
+        Host host{files, out, terminal, clock, keyboard, system};
+        RunDriver driver(host);
+        EXPECT_EQ(driver.startRun(), 0);
+        if (afterwards) {
+            afterwards(driver);
+        }
+    }
+
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    FakeKeyboard keyboard;
+    FakeSystemInfo system;
+};
+
 // A stream-mode run on a host whose reads throw `Exception`; what it wrote.
 template <typename Exception>
 std::string streamRunWithThrowingReads() {
     ThrowingFileSystem<Exception> files;
     files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
-    FakeStandardOutput out;
-    FakeTerminal terminal;
-    terminal.outputIsTerminal = false;
-    FakeClock clock;
-    FakeKeyboard keyboard;
-    FakeSystemInfo system;
-    Host host{files, out, terminal, clock, keyboard, system};
-    RunDriver driver(host);
-    EXPECT_EQ(driver.startRun(), 0);
+    FakeServices services;
+    services.terminal.outputIsTerminal = false;
+    services.run(files);
     EXPECT_EQ(files.openHandleCount(), 0u);
-    return out.bytes();
+    return services.out.bytes();
 }
 
 TEST(RunDriverExceptions, AnUnexpectedExceptionIsAnInternalFailureReportedUntrapped) {
@@ -237,6 +251,37 @@ TEST(RunDriverExceptions, RunningOutOfMemoryIsTheOrdinaryOutOfStringSpace) {
     const std::string out = streamRunWithThrowingReads<std::bad_alloc>();
     // Trapped like any ordinary failure: reading the configuration is armed.
     EXPECT_TRUE(out.ends_with("\aInvalid fchron.cfg\r\n")) << out;
+}
+
+// A file system that notes, at every read of the caller log, how often standard output
+// had been flushed by then.
+class WatchedLogFiles : public FakeFileSystem {
+  public:
+    explicit WatchedLogFiles(const FakeStandardOutput& out) : out_(out) {}
+    TransferResult read(FileHandle handle, char* buffer, std::size_t size) override {
+        if (isCharacterDevice(handle)) {
+            flushesAtRead.push_back(out_.flushes());
+        }
+        return FakeFileSystem::read(handle, buffer, size);
+    }
+    std::vector<int> flushesAtRead;
+
+  private:
+    const FakeStandardOutput& out_;
+};
+
+// The clock stands still, so no frame is due; yet every read of a caller log that is a
+// device, which may wait for its data, finds the screen drawn and flushed just before.
+TEST(RunDriverWaits, EveryReadThatMayWaitFindsTheScreenDrawn) {
+    FakeServices services;
+    WatchedLogFiles files(services.out);
+    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
+    files.addCharacterDevice(logName, logOf(2));
+    services.run(files, [](const RunDriver& driver) { EXPECT_EQ(driver.scan().uploadCount, 2); });
+    ASSERT_GT(files.flushesAtRead.size(), 2u);
+    for (std::size_t read = 1; read < files.flushesAtRead.size(); ++read) {
+        EXPECT_GT(files.flushesAtRead[read], files.flushesAtRead[read - 1]) << "read " << read;
+    }
 }
 
 }  // namespace

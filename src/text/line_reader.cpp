@@ -133,7 +133,8 @@ HostDevice hostDeviceOf(NamedDevice device) {
 // bytes are taken from the block held in the buffer.
 class BlockInput {
   public:
-    BlockInput(FileSystem& files, OpenFile& file) : files_(files), file_(file) {}
+    BlockInput(FileSystem& files, OpenFile& file, const WaitNotice& beforeWait)
+        : files_(files), file_(file), beforeWait_(beforeWait) {}
 
     // Whether a byte can be taken; meeting the end of the data (the physical end, or
     // Ctrl-Z in a disk file) clears dataLeft for good.
@@ -172,6 +173,9 @@ class BlockInput {
         if (file_.position < file_.fillCount) {
             return true;
         }
+        if (file_.readMayWait && beforeWait_ && files_.readWouldWait(file_.handle)) {
+            beforeWait_();
+        }
         const TransferResult read =
             files_.read(file_.handle, file_.buffer.data(), file_.blockSize());
         if (read.error != HostError::None) {
@@ -191,6 +195,7 @@ class BlockInput {
   private:
     FileSystem& files_;
     OpenFile& file_;
+    const WaitNotice& beforeWait_;
 };
 
 // Cuts one line out of the input by the line rules: CR or CR LF ends it, an LF is
@@ -343,6 +348,8 @@ void LineReader::open(const ByteString& name, std::int16_t fileNumber, FileMode 
         } else {
             openFileByName(*file);
         }
+        file->readMayWait =
+            mode == FileMode::Input && file->handle >= 0 && files_.readMayWait(file->handle);
         open_[fileNumber] = std::move(file);
     } catch (const std::bad_alloc&) {
         raiseOrdinary(failure::OutOfMemory);
@@ -457,7 +464,7 @@ std::string_view LineReader::readLineView(std::int16_t fileNumber) {
 
 std::string_view LineReader::readLineByRule(OpenFile& file) {
     std::string_view line;
-    BlockInput input(files_, file);
+    BlockInput input(files_, file, beforeWait_);
     if (!input.nextByteAvailable()) {
         raiseOrdinary(failure::InputPastEndOfFile);
     }
@@ -475,7 +482,7 @@ std::string_view LineReader::readLineByRule(OpenFile& file) {
 
 std::int16_t LineReader::atEnd(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
-    return BlockInput(files_, file).nextByteAvailable() ? 0 : -1;
+    return BlockInput(files_, file, beforeWait_).nextByteAvailable() ? 0 : -1;
 }
 
 void LineReader::closeAll() {

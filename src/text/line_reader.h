@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "text/byte_string.h"
@@ -15,6 +16,9 @@ namespace fchron {
 // Receives what is written to the "SCRN:" device: the screen, as printed text. The
 // text of each write comes as one piece; a line end comes as a piece of its own, "\r\n".
 using ScreenWriter = std::function<void(std::string_view bytes)>;
+
+// Called before a read that is about to wait for its data.
+using WaitNotice = std::function<void()>;
 
 // The program's files: opening under a file number (1-255), reading line by line,
 // the end test and closing. Writing is TextWriter's. Every failure raises a
@@ -45,6 +49,10 @@ class LineReader {
     OpenFile* openFile(std::int16_t fileNumber);
     FileSystem& fileSystem() { return files_; }
     const ScreenWriter& screen() const { return screen_; }
+    // Before a read of a file that is not a disk file (a pipe, a FIFO, a device) whose
+    // data has not come yet, so that the read will wait: the run brings its screen up
+    // to date there.
+    void setBeforeWait(WaitNotice beforeWait) { beforeWait_ = std::move(beforeWait); }
 
     // Closes the handle and frees the number at once, writing nothing and ignoring
     // what the host reports: for a file whose writing has failed for good.
@@ -68,6 +76,7 @@ class LineReader {
 
     FileSystem& files_;
     ScreenWriter screen_;
+    WaitNotice beforeWait_;
     std::array<std::unique_ptr<OpenFile>, maxFileNumber + 1> open_;
     ByteString line_;  // a line that is not cut out of the block in one piece
 };

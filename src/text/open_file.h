@@ -45,6 +45,7 @@ struct OpenFile {
     std::size_t fillCount = 0;
     std::size_t position = 0;  // input only
     bool dataLeft = false;     // input only
+    bool readMayWait = false;  // input only: not a disk file, so its data may be slow
     bool cutPending = false;   // output only
     // Input: where the bytes of the block held that end or break a line stand.
     LineRuleMap lineRules;

@@ -1,19 +1,21 @@
 #include "console/console.h"
 
+#include "console/display_mode.h"
 #include "run/run_failure.h"
 
 namespace fchron {
 
 namespace {
 
-constexpr int fallbackWidth = 80;
-constexpr int fallbackHeight = 25;
 constexpr char bell = '\x07';
 
 }  // namespace
 
 Console::Console(StandardOutput& out, Terminal& terminal, Clock& clock)
-    : out_(out), terminal_(terminal), renderer_(out, clock), grid_(fallbackWidth, fallbackHeight) {}
+    : out_(out),
+      terminal_(terminal),
+      renderer_(out, clock, terminal),
+      grid_(DisplayMode{}.columns, DisplayMode{}.rows) {}
 
 void Console::refuseCall() {
     raiseOrdinary(failure::IllegalFunctionCall);
@@ -40,12 +42,8 @@ std::string_view Console::makeIntegerText(std::int64_t n, char (&buffer)[longest
 }
 
 void Console::setUp() {
-    TerminalSize size{fallbackWidth, fallbackHeight};
-    // A screen needs a scrolling window above its bottom row.
-    if (const auto found = terminal_.size(); found && found->columns >= 1 && found->rows >= 2) {
-        size = *found;
-    }
-    grid_ = ScreenGrid(size.columns, size.rows);
+    const DisplayMode mode = displayModeFor(terminal_.size());
+    grid_ = ScreenGrid(mode.columns, mode.rows);
     streamMode_ = !terminal_.standardOutputIsTerminal();
     attribute_ = attributeOf(7);
     row_ = 1;

@@ -27,7 +27,8 @@ class Console {
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // At the start of the run: takes W x H and decides streamMode; changes nothing on screen.
+    // At the start of the run: takes W x H from the display mode that the terminal's
+    // size maps to, and decides streamMode; changes nothing on screen.
     void setUp();
     bool streamMode() const { return streamMode_; }
     int width() const { return grid_.width(); }

@@ -58,7 +58,7 @@ int failureNumberOf(const std::function<void()>& operation) {
     return 0;
 }
 
-TEST_F(ConsoleTest, SetUpTakesTheTerminalSizeAndDrawsNothing) {
+TEST_F(ConsoleTest, SetUpTakesTheDisplayModeOfTheTerminalAndDrawsNothing) {
     EXPECT_EQ(console.width(), 80);
     EXPECT_EQ(console.height(), 25);
     EXPECT_FALSE(console.streamMode());
@@ -67,7 +67,7 @@ TEST_F(ConsoleTest, SetUpTakesTheTerminalSizeAndDrawsNothing) {
 
     terminal.terminalSize = TerminalSize{132, 43};
     console.setUp();
-    EXPECT_EQ(console.width(), 132);
+    EXPECT_EQ(console.width(), 80);
     EXPECT_EQ(console.height(), 43);
     EXPECT_TRUE(out.bytes().empty());
 }

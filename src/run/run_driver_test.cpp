@@ -83,6 +83,24 @@ TEST_F(RunDriverTest, CompleteRunWritesTheBulletinAndShowsDone) {
     EXPECT_TRUE(system.breakSetting);  // the setting found at start is put back
 }
 
+// The run works on a screen of a display mode whatever the terminal's size: on one
+// too small for it the run is the same, and only the view of it is cut.
+TEST_F(RunDriverTest, ASmallTerminalRunsTheSameRun) {
+    for (const TerminalSize size :
+         {TerminalSize{80, 6}, TerminalSize{16, 25}, TerminalSize{80, 5}, TerminalSize{15, 25}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        files.addFile(bulletinName, "");
+        out.clearBytes();
+        terminal.terminalSize = size;
+        run();
+        EXPECT_EQ(driver->console().width(), 80);
+        EXPECT_EQ(driver->console().height(), 25);
+        EXPECT_EQ(row(7), std::string(16, ' ') + "Done!");
+        EXPECT_EQ(out.bytes().find('\a'), std::string::npos);  // no trap
+        EXPECT_NE(files.contents(bulletinName).find("A_RATHER_LONG_NAM"), std::string::npos);
+    }
+}
+
 TEST_F(RunDriverTest, OldSystemsAreRefusedBeforeAnythingIsShown) {
     struct Case {
         SystemVersion version;

@@ -129,12 +129,19 @@ HostDevice hostDeviceOf(NamedDevice device) {
     return true;
 }
 
+// Kept out of the block input, which is asked for every line: only a file that is not
+// a disk file comes here, before each of its reads.
+[[gnu::noinline]] void noticeWait(FileSystem& files, const OpenFile& file) {
+    if (*file.beforeWait && files.readWouldWait(file.handle)) {
+        (*file.beforeWait)();
+    }
+}
+
 // The input side of an open file: blocks are read on demand, one request each, and
 // bytes are taken from the block held in the buffer.
 class BlockInput {
   public:
-    BlockInput(FileSystem& files, OpenFile& file, const WaitNotice& beforeWait)
-        : files_(files), file_(file), beforeWait_(beforeWait) {}
+    BlockInput(FileSystem& files, OpenFile& file) : files_(files), file_(file) {}
 
     // Whether a byte can be taken; meeting the end of the data (the physical end, or
     // Ctrl-Z in a disk file) clears dataLeft for good.
@@ -173,8 +180,8 @@ class BlockInput {
         if (file_.position < file_.fillCount) {
             return true;
         }
-        if (file_.readMayWait && beforeWait_ && files_.readWouldWait(file_.handle)) {
-            beforeWait_();
+        if (file_.beforeWait) {
+            noticeWait(files_, file_);
         }
         const TransferResult read =
             files_.read(file_.handle, file_.buffer.data(), file_.blockSize());
@@ -195,7 +202,6 @@ class BlockInput {
   private:
     FileSystem& files_;
     OpenFile& file_;
-    const WaitNotice& beforeWait_;
 };
 
 // Cuts one line out of the input by the line rules: CR or CR LF ends it, an LF is
@@ -348,8 +354,9 @@ void LineReader::open(const ByteString& name, std::int16_t fileNumber, FileMode 
         } else {
             openFileByName(*file);
         }
-        file->readMayWait =
-            mode == FileMode::Input && file->handle >= 0 && files_.readMayWait(file->handle);
+        if (mode == FileMode::Input && file->handle >= 0 && files_.readMayWait(file->handle)) {
+            file->beforeWait = &beforeWait_;
+        }
         open_[fileNumber] = std::move(file);
     } catch (const std::bad_alloc&) {
         raiseOrdinary(failure::OutOfMemory);
@@ -464,7 +471,7 @@ std::string_view LineReader::readLineView(std::int16_t fileNumber) {
 
 std::string_view LineReader::readLineByRule(OpenFile& file) {
     std::string_view line;
-    BlockInput input(files_, file, beforeWait_);
+    BlockInput input(files_, file);
     if (!input.nextByteAvailable()) {
         raiseOrdinary(failure::InputPastEndOfFile);
     }
@@ -482,7 +489,7 @@ std::string_view LineReader::readLineByRule(OpenFile& file) {
 
 std::int16_t LineReader::atEnd(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
-    return BlockInput(files_, file, beforeWait_).nextByteAvailable() ? 0 : -1;
+    return BlockInput(files_, file).nextByteAvailable() ? 0 : -1;
 }
 
 void LineReader::closeAll() {

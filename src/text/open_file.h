@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -45,8 +46,10 @@ struct OpenFile {
     std::size_t fillCount = 0;
     std::size_t position = 0;  // input only
     bool dataLeft = false;     // input only
-    bool readMayWait = false;  // input only: not a disk file, so its data may be slow
-    bool cutPending = false;   // output only
+    // Input that is not a disk file, whose data may be slow: told to the run before a
+    // read that would wait (LineReader::setBeforeWait). Null for a disk file.
+    const std::function<void()>* beforeWait = nullptr;
+    bool cutPending = false;  // output only
     // Input: where the bytes of the block held that end or break a line stand.
     LineRuleMap lineRules;
 

@@ -149,22 +149,46 @@ bool tmuxAvailable() {
     return std::system("tmux -V >/dev/null 2>&1") == 0;
 }
 
-TmuxSession::TmuxSession(const std::string& folder, const std::string& environment, int columns,
-                         int rows, const std::string& arguments)
+TmuxSession::TmuxSession(NoCommand, int columns, int rows)
     : columns_(columns),
       rows_(rows),
       tmux_("tmux -L fchron-e2e-" + std::to_string(getpid()) + " -f /dev/null "),
       rcFile_(scratch_ / "rc"),
       sttyBefore_(scratch_ / "stty-before"),
-      sttyAfter_(scratch_ / "stty-after") {
-    // The shell records the terminal's settings around the run and the exit code after it.
-    const std::string inner =
-        "cd " + shellQuote(folder) + " && stty -g > " + shellQuote(sttyBefore_) + "; " +
-        environment + " " + shellQuote(FCHRON_BINARY) + " " + arguments + "; echo $? > " +
-        shellQuote(rcFile_) + "; stty -g > " + shellQuote(sttyAfter_) + "; exec sleep 60";
-    const std::string start = tmux_ + "new-session -d -s main -x " + std::to_string(columns) +
-                              " -y " + std::to_string(rows) + " " + shellQuote(inner);
-    if (std::system(start.c_str()) != 0) {
+      sttyAfter_(scratch_ / "stty-after") {}
+
+TmuxSession::TmuxSession(const std::string& folder, const std::string& environment, int columns,
+                         int rows, const std::string& arguments)
+    : TmuxSession(NoCommand{}, columns, rows) {
+    // The shell ignores none of the signals (the program would inherit that), but
+    // catches them, so that it goes on after the program has ended by one.
+    start(folder, "trap : INT QUIT TERM HUP; " + startCommand(environment, arguments) + "; " +
+                      recordCommand() + "; exec sleep 60");
+}
+
+std::unique_ptr<TmuxSession> TmuxSession::interactiveShell(const std::string& folder, int columns,
+                                                           int rows) {
+    std::unique_ptr<TmuxSession> session(new TmuxSession(NoCommand{}, columns, rows));
+    session->start(folder, "PS1='$ ' exec bash --norc --noprofile -i");
+    return session;
+}
+
+// The shell records the terminal's settings around the run and the exit code after it.
+std::string TmuxSession::startCommand(const std::string& environment,
+                                      const std::string& arguments) const {
+    return "stty -g > " + shellQuote(sttyBefore_) + "; " + environment + " " +
+           shellQuote(FCHRON_BINARY) + " " + arguments;
+}
+
+std::string TmuxSession::recordCommand() const {
+    return "echo $? > " + shellQuote(rcFile_) + "; stty -g > " + shellQuote(sttyAfter_);
+}
+
+void TmuxSession::start(const std::string& folder, const std::string& command) {
+    const std::string inner = "cd " + shellQuote(folder) + " && " + command;
+    const std::string session = tmux_ + "new-session -d -s main -x " + std::to_string(columns_) +
+                                " -y " + std::to_string(rows_) + " " + shellQuote(inner);
+    if (std::system(session.c_str()) != 0) {
         throw std::runtime_error("cannot start tmux");
     }
 }
@@ -200,6 +224,10 @@ void TmuxSession::sendKeys(const std::string& keys) {
     std::system((tmux_ + "send-keys -t main -l " + shellQuote(keys)).c_str());
 }
 
+void TmuxSession::sendKey(const std::string& key) {
+    std::system((tmux_ + "send-keys -t main " + key).c_str());
+}
+
 bool TmuxSession::terminalSettingsRestored() const {
     return exists(sttyBefore_) && readFile(sttyBefore_) == readFile(sttyAfter_);
 }
@@ -210,13 +238,15 @@ TerminalScreen TmuxSession::screen() {
         screen.exitCode = std::atoi(readFile(rcFile_).c_str());
     }
     screen.raw = capture(tmux_ + "capture-pane -p -e -N -t main");
-    std::istringstream cursor(
-        capture(tmux_ + "display-message -p -t main '#{cursor_y} #{cursor_x} #{cursor_flag}'"));
-    int y = 0, x = 0, flag = 0;
-    cursor >> y >> x >> flag;
+    std::istringstream cursor(capture(
+        tmux_ +
+        "display-message -p -t main '#{cursor_y} #{cursor_x} #{cursor_flag} #{wrap_flag}'"));
+    int y = 0, x = 0, flag = 0, wrap = 0;
+    cursor >> y >> x >> flag >> wrap;
     screen.cursorRow = y + 1;
     screen.cursorColumn = x + 1;
     screen.cursorVisible = flag != 0;
+    screen.autowrap = wrap != 0;
     screen.rows = parseCapture(screen.raw, columns_, rows_);
     return screen;
 }

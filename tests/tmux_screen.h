@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct TerminalScreen {
     int cursorRow = 0;                          // 1-based
     int cursorColumn = 0;                       // 1-based
     bool cursorVisible = false;
+    bool autowrap = false;  // the terminal's automatic margins
     int exitCode = -1;
     std::string raw;  // what capture-pane printed
 
@@ -30,11 +32,17 @@ struct TerminalScreen {
 
 // The built fchron running in `folder` inside a detached tmux session of its own.
 // `environment` goes before the program on the shell's command line ("VAR=value"),
-// `arguments` after it, both as the shell takes them.
+// `arguments` after it, both as the shell takes them. The shell that runs it outlives
+// the signals the terminal sends the program, so that it records how the program
+// ended (130 after Ctrl-C).
 class TmuxSession {
   public:
     TmuxSession(const std::string& folder, const std::string& environment, int columns = 80,
                 int rows = 25, const std::string& arguments = "");
+    // An interactive bash with job control in `folder`, its prompt "$ ", nothing run
+    // yet: for what only such a shell does, Ctrl-Z and fg.
+    static std::unique_ptr<TmuxSession> interactiveShell(const std::string& folder,
+                                                         int columns = 80, int rows = 25);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -43,11 +51,24 @@ class TmuxSession {
     bool exited() const;
     bool waitForText(const std::string& text, int milliseconds);
     void sendKeys(const std::string& keys);
+    // A key by its tmux name: "C-c", "C-z", "Enter".
+    void sendKey(const std::string& key);
+    // What the shell of the first constructor runs, in two parts: the terminal's
+    // settings recorded and the program started; then, once it has ended, its exit
+    // code and the settings recorded. (An interactive shell goes on with a command line
+    // when the program stops: there the second part waits until it has ended.)
+    std::string startCommand(const std::string& environment,
+                             const std::string& arguments = "") const;
+    std::string recordCommand() const;
     // Whether the terminal's settings after the run are those from before it.
     bool terminalSettingsRestored() const;
     TerminalScreen screen();
 
   private:
+    struct NoCommand {};
+    TmuxSession(NoCommand, int columns, int rows);
+    void start(const std::string& folder, const std::string& command);
+
     int columns_;
     int rows_;
     TempDir scratch_;

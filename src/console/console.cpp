@@ -2,29 +2,33 @@
 
 #include <cstdlib>
 
+#include "console/display_mode.h"
 #include "failure/run_failure.h"
 
 namespace fchron {
 
 namespace {
 
-constexpr int fallbackWidth = 80;
-constexpr int fallbackHeight = 25;
 constexpr char bell = '\x07';
 
 }  // namespace
 
 Console::Console(StandardOutput& out, Terminal& terminal, Clock& clock)
-    : out_(out), terminal_(terminal), renderer_(out, clock), grid_(fallbackWidth, fallbackHeight) {}
+    : out_(out),
+      terminal_(terminal),
+      renderer_(out, clock, terminal),
+      grid_(DisplayMode{}.columns, DisplayMode{}.rows) {}
 
 void Console::refuseCall() {
     raiseOrdinary(failure::IllegalFunctionCall);
 }
 
-// A sign character, the digits without leading zeros, one space: at most seven bytes.
-std::string_view Console::makeIntegerText(std::int16_t n, char (&buffer)[8]) {
-    int magnitude = std::abs(static_cast<int>(n));
-    char digits[5];
+// A sign character, the digits without leading zeros, one space.
+std::string_view Console::makeIntegerText(std::int64_t n, char (&buffer)[longestIntegerText]) {
+    // The magnitude unsigned, so that the most negative number has one too.
+    std::uint64_t magnitude =
+        n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    char digits[longestIntegerText - 2];
     int count = 0;
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10);
@@ -40,12 +44,8 @@ std::string_view Console::makeIntegerText(std::int16_t n, char (&buffer)[8]) {
 }
 
 void Console::setUp() {
-    TerminalSize size{fallbackWidth, fallbackHeight};
-    // A screen needs a scrolling window above its bottom row.
-    if (const auto found = terminal_.size(); found && found->columns >= 1 && found->rows >= 2) {
-        size = *found;
-    }
-    grid_ = ScreenGrid(size.columns, size.rows);
+    const DisplayMode mode = displayModeFor(terminal_.size());
+    grid_ = ScreenGrid(mode.columns, mode.rows);
     streamMode_ = !terminal_.standardOutputIsTerminal();
     attribute_ = attributeOf(7);
     row_ = 1;

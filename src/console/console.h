@@ -27,7 +27,8 @@ class Console {
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // At the start of the run: takes W x H and decides streamMode; changes nothing on screen.
+    // At the start of the run: takes W x H from the display mode that the terminal's
+    // size maps to, and decides streamMode; changes nothing on screen.
     void setUp();
     bool streamMode() const { return streamMode_; }
     int width() const { return grid_.width(); }
@@ -55,7 +56,8 @@ class Console {
 
     [[gnu::always_inline]] void printText(std::string_view s) { print(s, false); }
     [[gnu::always_inline]] void printLine(std::string_view s) { print(s, true); }
-    [[gnu::always_inline]] void printIntegerLine(std::int16_t n) { print(integerTextOf(n), true); }
+    // Any integer of the run, the count of a log of any size included.
+    [[gnu::always_inline]] void printIntegerLine(std::int64_t n) { print(integerTextOf(n), true); }
     void beep();
 
     // Bytes written to standard output through the operating system (the untrapped
@@ -177,7 +179,7 @@ class Console {
 
     // The count rarely changes from one line to the next: its text is made again only
     // when it does.
-    std::string_view integerTextOf(std::int16_t n) {
+    std::string_view integerTextOf(std::int64_t n) {
         if (!integerKnown_ || n != lastInteger_) {
             lastIntegerText_ = makeIntegerText(n, integerBuffer_);
             lastInteger_ = n;
@@ -186,7 +188,9 @@ class Console {
         return lastIntegerText_;
     }
 
-    static std::string_view makeIntegerText(std::int16_t n, char (&buffer)[8]);
+    // A sign, at most 19 digits and a space.
+    static constexpr std::size_t longestIntegerText = 21;
+    static std::string_view makeIntegerText(std::int64_t n, char (&buffer)[longestIntegerText]);
 
     StandardOutput& out_;
     Terminal& terminal_;
@@ -201,8 +205,8 @@ class Console {
     // A cell has changed since the renderer was last asked for a frame.
     bool changedSinceFrameCheck_ = false;
     bool integerKnown_ = false;
-    std::int16_t lastInteger_ = 0;
-    char integerBuffer_[8] = {};
+    std::int64_t lastInteger_ = 0;
+    char integerBuffer_[longestIntegerText] = {};
     std::string_view lastIntegerText_;
 };
 

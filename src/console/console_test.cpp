@@ -58,7 +58,7 @@ int failureNumberOf(const std::function<void()>& operation) {
     return 0;
 }
 
-TEST_F(ConsoleTest, SetUpTakesTheTerminalSizeAndDrawsNothing) {
+TEST_F(ConsoleTest, SetUpTakesTheDisplayModeOfTheTerminalAndDrawsNothing) {
     EXPECT_EQ(console.width(), 80);
     EXPECT_EQ(console.height(), 25);
     EXPECT_FALSE(console.streamMode());
@@ -67,7 +67,7 @@ TEST_F(ConsoleTest, SetUpTakesTheTerminalSizeAndDrawsNothing) {
 
     terminal.terminalSize = TerminalSize{132, 43};
     console.setUp();
-    EXPECT_EQ(console.width(), 132);
+    EXPECT_EQ(console.width(), 80);
     EXPECT_EQ(console.height(), 43);
     EXPECT_TRUE(out.bytes().empty());
 }
@@ -219,7 +219,7 @@ TEST_F(ConsoleTest, WrappingOnTheWindowsLastRowScrolls) {
 }
 
 struct IntegerCase {
-    std::int16_t n;
+    std::int64_t n;
     const char* text;
 };
 
@@ -243,7 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Console, IntegerTextTest,
                          ::testing::Values(IntegerCase{0, " 0 "}, IntegerCase{7, " 7 "},
                                            IntegerCase{205, " 205 "}, IntegerCase{-1, "-1 "},
                                            IntegerCase{32767, " 32767 "},
-                                           IntegerCase{-32768, "-32768 "}));
+                                           IntegerCase{-32768, "-32768 "},
+                                           // Counts of the longest logs.
+                                           IntegerCase{32768, " 32768 "},
+                                           IntegerCase{40000, " 40000 "},
+                                           IntegerCase{INT64_MAX, " 9223372036854775807 "},
+                                           IntegerCase{INT64_MIN, "-9223372036854775808 "}));
 
 TEST_F(ConsoleTest, TheIntegerTextPassesTheFitTestAsOneText) {
     console.moveTo(6, 75);

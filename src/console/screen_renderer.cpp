@@ -1,5 +1,6 @@
 #include "console/screen_renderer.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace fchron {
@@ -7,6 +8,16 @@ namespace fchron {
 namespace {
 
 constexpr char escape = '\x1b';
+// Cursor hidden; automatic margins off, so that not even the last cell of the bottom
+// row can make the terminal scroll.
+constexpr std::string_view takeSequence = "\x1b[?25l\x1b[?7l";
+// The default pen, then every cell blank in it.
+constexpr std::string_view eraseSequence = "\x1b[0m\x1b[2J";
+// The default pen, automatic margins and the cursor back, as before the run.
+constexpr std::string_view defaultPen = "\x1b[0m";
+constexpr std::string_view marginsAndCursorBack = "\x1b[?7h\x1b[?25h";
+// A signal may cut a frame in the middle of a control sequence: CAN ends it first.
+constexpr char cancel = '\x18';
 
 // The PC palette runs black, blue, green, cyan, red, magenta, brown, grey; the
 // terminal's runs black, red, green, yellow, blue, magenta, cyan, white.
@@ -35,14 +46,47 @@ char glyphOf(char character) {
     return byte == 0 ? ' ' : '?';
 }
 
+void appendNumber(std::string& to, int n) {
+    char digits[12];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    to.append(digits, result.ptr);
+}
+
+void appendPosition(std::string& to, int row, int column) {
+    to += escape;
+    to += '[';
+    appendNumber(to, row);
+    to += ';';
+    appendNumber(to, column);
+    to += 'H';
+}
+
+// The background is always set, black included, so that the screen reads the same
+// whatever the terminal's own colours are.
+void appendPen(std::string& to, std::uint8_t attribute) {
+    to += escape;
+    to += "[0;";
+    appendNumber(to, foregroundCode(attribute));
+    to += ';';
+    appendNumber(to, backgroundCode(attribute));
+    if (blinks(attribute)) {
+        to += ";5";
+    }
+    to += 'm';
+}
+
 }  // namespace
 
-ScreenRenderer::ScreenRenderer(StandardOutput& out, Clock& clock) : out_(out), clock_(clock) {
+ScreenRenderer::ScreenRenderer(StandardOutput& out, Clock& clock, Terminal& terminal)
+    : out_(out), clock_(clock), terminal_(terminal) {
     frame_.reserve(16 * 1024);
+    prepared_.reserve(16 * 1024);
 }
 
 void ScreenRenderer::begin(const ScreenGrid& grid) {
     begun_ = true;
+    terminal_.takeOver();
+    fitView(grid);
     shownWidth_ = grid.width();
     shown_.assign(static_cast<std::size_t>(grid.width()) * grid.height(), ShownCell{});
     for (int row = 1; row <= grid.height(); ++row) {
@@ -50,10 +94,22 @@ void ScreenRenderer::begin(const ScreenGrid& grid) {
             shown_[(row - 1) * shownWidth_ + (column - 1)] = {grid.at(row, column), true};
         }
     }
-    // Cursor hidden; automatic margins off, so that not even the last cell of the
-    // bottom row can make the terminal scroll.
-    frame_ += "\x1b[?25l\x1b[?7l";
+    prepareHandBack(false);
+    terminal_.prepareRetake(takeSequence);
+    frame_ += takeSequence;
     sendFrame();
+}
+
+void ScreenRenderer::fitView(const ScreenGrid& grid) {
+    const std::optional<TerminalSize> size = terminal_.size();
+    terminalRows_ = size ? size->rows : grid.height();
+    terminalColumns_ = size ? size->columns : grid.width();
+    viewRows_ = std::min(grid.height(), terminalRows_);
+    viewColumns_ = std::min(grid.width(), terminalColumns_);
+}
+
+bool ScreenRenderer::terminalExtendsBeyondView() const {
+    return terminalRows_ > viewRows_ || terminalColumns_ > viewColumns_;
 }
 
 void ScreenRenderer::forgetShown() {
@@ -61,6 +117,30 @@ void ScreenRenderer::forgetShown() {
         shown.known = false;
     }
     changed_ = true;
+    // What the terminal shows beside a smaller grid is not the run's; it goes.
+    eraseFirst_ = eraseFirst_ || terminalExtendsBeyondView();
+}
+
+// After a resize or a stop nothing the terminal shows can be trusted: the view is
+// fitted again and drawn in full on an erased terminal.
+void ScreenRenderer::takeTerminalChanges(const ScreenGrid& grid) {
+    pendingChanges_ |= terminal_.changes();
+    if (!pendingChanges_.any()) {
+        return;
+    }
+    if (pendingChanges_.resized) {
+        fitView(grid);
+    }
+    // The terminal's own modes came back with the stop; the signal took it again
+    // already, unless it had no room for all it was to write.
+    if (pendingChanges_.continued) {
+        frame_ += takeSequence;
+    }
+    pendingChanges_ = {};
+    forgetShown();
+    eraseFirst_ = true;
+    cursorKnown_ = false;
+    penKnown_ = false;
 }
 
 void ScreenRenderer::frameIfDue(const ScreenGrid& grid) {
@@ -73,45 +153,79 @@ void ScreenRenderer::frameIfDue(const ScreenGrid& grid) {
     }
     framedOnce_ = true;
     lastFrame_ = now;
-    drawChanges(grid);
-    sendFrame();
+    takeTerminalChanges(grid);
+    drawFrame(grid);
     out_.flush();
 }
 
+// A signal that comes while the frame goes out (a resize, a stop) leaves the terminal
+// wanting another: the run is about to wait, so it is drawn before that, a few
+// rounds at most.
 void ScreenRenderer::present(const ScreenGrid& grid) {
-    if (begun_) {
-        drawChanges(grid);
-        sendFrame();
+    if (!begun_) {
+        out_.flush();
+        return;
     }
-    out_.flush();
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        takeTerminalChanges(grid);
+        drawFrame(grid);
+        out_.flush();
+        pendingChanges_ |= terminal_.changes();
+        if (!pendingChanges_.any()) {
+            break;
+        }
+    }
 }
 
 void ScreenRenderer::handBack(const ScreenGrid& grid, int row, int column) {
     if (begun_) {
+        takeTerminalChanges(grid);
         drawChanges(grid);
-        // A full row leaves the cursor past the last column, where the terminal
-        // cannot put it.
-        moveCursor(row, column > grid.width() ? grid.width() : column);
-        frame_ += "\x1b[0m\x1b[?7h\x1b[?25h";
+        appendHandBack(frame_, row, column);
+        cursorKnown_ = false;
         penKnown_ = false;
         sendFrame();
     }
     out_.flush();
+    if (begun_) {
+        terminal_.handBack();
+    }
 }
 
-void ScreenRenderer::drawChanges(const ScreenGrid& grid) {
+// What a signal would write is kept in step with every frame that changed the terminal.
+void ScreenRenderer::drawFrame(const ScreenGrid& grid) {
+    if (!drawChanges(grid)) {
+        return;
+    }
+    sendFrame();
+    prepareHandBack(true);
+    prepareRetake();
+}
+
+// Whether anything was drawn.
+bool ScreenRenderer::drawChanges(const ScreenGrid& grid) {
     changed_ = false;
-    for (int row = 1; row <= grid.height(); ++row) {
+    bool drawn = false;
+    if (eraseFirst_) {
+        frame_ += eraseSequence;
+        eraseFirst_ = false;
+        penKnown_ = false;
+        drawn = true;
+    }
+    for (int row = 1; row <= viewRows_; ++row) {
         ShownCell* shown = &shown_[(row - 1) * shownWidth_];
-        for (int column = 1; column <= grid.width(); ++column, ++shown) {
+        for (int column = 1; column <= viewColumns_; ++column, ++shown) {
             const Cell& wanted = grid.at(row, column);
             if (shown->known && shown->cell == wanted) {
                 continue;
             }
             drawCell(row, column, wanted);
             *shown = {wanted, true};
+            drawn = true;
         }
     }
+    return drawn;
 }
 
 void ScreenRenderer::drawCell(int row, int column, const Cell& cell) {
@@ -129,37 +243,16 @@ void ScreenRenderer::drawCell(int row, int column, const Cell& cell) {
 }
 
 void ScreenRenderer::moveCursor(int row, int column) {
-    frame_ += escape;
-    frame_ += '[';
-    appendNumber(row);
-    frame_ += ';';
-    appendNumber(column);
-    frame_ += 'H';
+    appendPosition(frame_, row, column);
     cursorKnown_ = true;
     cursorRow_ = row;
     cursorColumn_ = column;
 }
 
-// The background is always set, black included, so that the screen reads the same
-// whatever the terminal's own colours are.
 void ScreenRenderer::setPen(std::uint8_t attribute) {
-    frame_ += escape;
-    frame_ += "[0;";
-    appendNumber(foregroundCode(attribute));
-    frame_ += ';';
-    appendNumber(backgroundCode(attribute));
-    if (blinks(attribute)) {
-        frame_ += ";5";
-    }
-    frame_ += 'm';
+    appendPen(frame_, attribute);
     penKnown_ = true;
     pen_ = attribute;
-}
-
-void ScreenRenderer::appendNumber(int n) {
-    char digits[12];
-    const auto result = std::to_chars(digits, digits + sizeof digits, n);
-    frame_.append(digits, result.ptr);
 }
 
 void ScreenRenderer::sendFrame() {
@@ -167,6 +260,74 @@ void ScreenRenderer::sendFrame() {
         out_.write(frame_);
         frame_.clear();
     }
+}
+
+// The lowest row of the view with a character to see in it, 0 when all are blank.
+int ScreenRenderer::lowestTextRow() const {
+    for (int row = viewRows_; row >= 1; --row) {
+        for (int column = 1; column <= viewColumns_; ++column) {
+            const ShownCell& shown = shownAt(row, column);
+            if (shown.known && glyphOf(shown.cell.character) != ' ') {
+                return row;
+            }
+        }
+    }
+    return 0;
+}
+
+// The cursor at (row, column) of the grid, shown, with the default pen and automatic
+// margins, as the terminal had them before the run. A full row leaves the cursor past
+// the last column, where the terminal cannot put it. A row below the view is reached
+// with a line feed from the terminal's last row, so that what the run drew stays.
+void ScreenRenderer::appendHandBack(std::string& to, int row, int column) const {
+    if (row <= viewRows_) {
+        appendPosition(to, row, std::min(column, viewColumns_));
+        to += defaultPen;
+    } else {
+        to += defaultPen;
+        appendPosition(to, viewRows_, 1);
+        to += '\n';
+    }
+    to += marginsAndCursorBack;
+}
+
+// What a signal writes before the process ends or stops: the hand-back with the
+// cursor on the line below the text shown. Before the first frame the cursor stays
+// where the run found it.
+void ScreenRenderer::prepareHandBack(bool placeCursor) {
+    prepared_.clear();
+    prepared_ += cancel;
+    if (placeCursor) {
+        appendHandBack(prepared_, lowestTextRow() + 1, 1);
+    } else {
+        prepared_ += defaultPen;
+        prepared_ += marginsAndCursorBack;
+    }
+    terminal_.prepareHandBack(prepared_);
+}
+
+// What a signal writes when the process goes on after a stop: the terminal taken again
+// and the view drawn in full, as it is shown now.
+void ScreenRenderer::prepareRetake() {
+    prepared_.clear();
+    prepared_ += cancel;
+    prepared_ += takeSequence;
+    prepared_ += eraseSequence;
+    for (int row = 1; row <= viewRows_; ++row) {
+        appendPosition(prepared_, row, 1);
+        bool penSet = false;
+        std::uint8_t pen = 0;
+        for (int column = 1; column <= viewColumns_; ++column) {
+            const Cell& cell = shownAt(row, column).cell;
+            if (!penSet || pen != cell.attribute) {
+                appendPen(prepared_, cell.attribute);
+                penSet = true;
+                pen = cell.attribute;
+            }
+            prepared_ += glyphOf(cell.character);
+        }
+    }
+    terminal_.prepareRetake(prepared_);
 }
 
 }  // namespace fchron

@@ -16,7 +16,8 @@ namespace fchron {
 namespace {
 
 // A small ECMA-48 terminal: cursor positioning, SGR colours and blink, erase in
-// display, the cursor and automatic-margin modes, printable bytes and the bell.
+// display, the cursor and automatic-margin modes, printable bytes, the bell and CAN,
+// which ends a control sequence cut short.
 // It wraps lazily like xterm, or at once like older terminals, and records every
 // scroll and every byte that a screen renderer has no business sending (line
 // feeds, carriage returns, other controls).
@@ -40,6 +41,8 @@ class TerminalEmulator {
     void ignoreAutomaticMarginMode() { honourAutomaticMarginMode_ = false; }
     // Older terminals wrap as soon as the last column is written, not at the next byte.
     void wrapAtOnce() { wrapAtOnce_ = true; }
+    // After the run a line feed is allowed: it moves down a row and scrolls at the bottom.
+    void allowLineFeeds() { lineFeedsAllowed_ = true; }
 
     void feed(std::string_view bytes) {
         for (char c : bytes) {
@@ -63,6 +66,10 @@ class TerminalEmulator {
     enum class Mode { Text, Escape, Sequence };
 
     void feed(char c) {
+        if (c == '\x18') {
+            mode_ = Mode::Text;
+            return;
+        }
         switch (mode_) {
             case Mode::Text:
                 feedText(c);
@@ -93,6 +100,9 @@ class TerminalEmulator {
             mode_ = Mode::Escape;
         } else if (c == '\x07') {
             ++bells_;
+        } else if (c == '\n' && lineFeedsAllowed_) {
+            wrapPending_ = false;
+            lineFeed();
         } else if (byte >= 0x20 && byte <= 0x7E) {
             put(c);
         } else {
@@ -199,6 +209,7 @@ class TerminalEmulator {
     bool automaticMargins_ = true;
     bool honourAutomaticMarginMode_ = true;
     bool wrapAtOnce_ = false;
+    bool lineFeedsAllowed_ = false;
     Glyph pen_;
     int scrolls_ = 0;
     int bells_ = 0;
@@ -209,6 +220,52 @@ class TerminalEmulator {
 // green, cyan, red, magenta, brown, light grey, then the eight bright ones.
 constexpr int foregroundCodeOf[16] = {30, 34, 32, 36, 31, 35, 33, 37,
                                       90, 94, 92, 96, 91, 95, 93, 97};
+
+// The terminal shows the model's rows 1 to `rows` and columns 1 to `columns`, in their
+// colours on black, and has neither scrolled nor been sent anything out of place.
+void expectShowsTheModel(const TerminalEmulator& terminal, const Console& console, int rows,
+                         int columns) {
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell cell = console.cell(row, column);
+            const TerminalEmulator::Glyph& glyph = terminal.at(row, column);
+            const auto byte = static_cast<unsigned char>(cell.character);
+            if (byte >= 0x20 && byte <= 0x7E) {
+                EXPECT_EQ(glyph.character, cell.character) << row << "," << column;
+            }
+            EXPECT_EQ(glyph.foreground, foregroundCodeOf[cell.attribute & 15])
+                << row << "," << column;
+            EXPECT_EQ(glyph.background, 40) << row << "," << column;
+            EXPECT_EQ(glyph.blink, (cell.attribute & 128) != 0) << row << "," << column;
+        }
+    }
+    EXPECT_EQ(terminal.scrolls(), 0);
+    EXPECT_EQ(terminal.unexpected(), "");
+}
+
+// A console of its own, on a terminal of the given size.
+struct ConsoleOnTerminal {
+    explicit ConsoleOnTerminal(TerminalSize size = {}) {
+        host.terminalSize = size;
+        console.setUp();
+    }
+
+    FakeStandardOutput out;
+    FakeTerminal host;
+    FakeClock clock;
+    Console console{out, host, clock};
+    StatusScreen screen{console};
+};
+
+// The status screen over a log of three lines.
+void runStatusScreen(StatusScreen& screen) {
+    screen.start();
+    for (std::int16_t n = 0; n < 3; ++n) {
+        screen.tick();
+        screen.count(n);
+    }
+    screen.finish();
+}
 
 class ScreenRendererTest : public ::testing::Test {
   protected:
@@ -221,22 +278,7 @@ class ScreenRendererTest : public ::testing::Test {
     }
 
     void expectTerminalShowsTheModel() const {
-        for (int row = 1; row <= console.height(); ++row) {
-            for (int column = 1; column <= console.width(); ++column) {
-                const Cell cell = console.cell(row, column);
-                const TerminalEmulator::Glyph& glyph = terminal.at(row, column);
-                const auto byte = static_cast<unsigned char>(cell.character);
-                if (byte >= 0x20 && byte <= 0x7E) {
-                    EXPECT_EQ(glyph.character, cell.character) << row << "," << column;
-                }
-                EXPECT_EQ(glyph.foreground, foregroundCodeOf[cell.attribute & 15])
-                    << row << "," << column;
-                EXPECT_EQ(glyph.background, 40) << row << "," << column;
-                EXPECT_EQ(glyph.blink, (cell.attribute & 128) != 0) << row << "," << column;
-            }
-        }
-        EXPECT_EQ(terminal.scrolls(), 0);
-        EXPECT_EQ(terminal.unexpected(), "");
+        expectShowsTheModel(terminal, console, console.height(), console.width());
     }
 
     FakeStandardOutput out;
@@ -410,6 +452,224 @@ TEST_F(ScreenRendererTest, StreamModeSendsNothingButTheText) {
     console.handBack();
     EXPECT_EQ(out.bytes().find('\x1b'), std::string::npos);
     EXPECT_EQ(out.bytes().substr(0, 21), "Filechronicle! v1.1\r\n");
+}
+
+TEST_F(ScreenRendererTest, TheTerminalIsTakenAtTheFirstDrawingAndHandedBackAtTheEnd) {
+    EXPECT_EQ(host.takeOvers(), 0);
+    screen.start();
+    EXPECT_EQ(host.takeOvers(), 1);
+    EXPECT_TRUE(host.owned());
+    screen.finish();
+    console.handBack();
+    EXPECT_EQ(host.takeOvers(), 1);
+    EXPECT_EQ(host.handBacks(), 1);
+    EXPECT_FALSE(host.owned());
+
+    FakeTerminal redirected;
+    redirected.outputIsTerminal = false;
+    Console streamConsole(out, redirected, clock);
+    streamConsole.setUp();
+    StatusScreen streamScreen(streamConsole);
+    runStatusScreen(streamScreen);
+    streamConsole.handBack();
+    EXPECT_EQ(redirected.takeOvers(), 0);
+}
+
+// A terminal of any size shows what fits of the display mode it maps to, and never
+// wraps or scrolls; whatever it shows beyond the mode is erased.
+struct ViewCase {
+    const char* name;
+    TerminalSize terminal;
+    int modeColumns;
+    int modeRows;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ViewTest : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(ViewTest, TheTerminalShowsWhatFitsOfTheModeAndNeverWrapsOrScrolls) {
+    const ViewCase& c = GetParam();
+    for (const bool marginsHonoured : {true, false}) {
+        SCOPED_TRACE(marginsHonoured ? "margins honoured" : "margins always on");
+        ConsoleOnTerminal on(c.terminal);
+        ASSERT_EQ(on.console.width(), c.modeColumns);
+        ASSERT_EQ(on.console.height(), c.modeRows);
+        runStatusScreen(on.screen);
+        on.console.present();
+
+        TerminalEmulator terminal(c.terminal.columns, c.terminal.rows, 'Q');
+        if (!marginsHonoured) {
+            terminal.ignoreAutomaticMarginMode();
+        }
+        terminal.feed(on.out.bytes());
+        expectShowsTheModel(terminal, on.console, std::min(c.terminal.rows, c.modeRows),
+                            std::min(c.terminal.columns, c.modeColumns));
+        for (int row = 1; row <= c.terminal.rows; ++row) {
+            for (int column = 1; column <= c.terminal.columns; ++column) {
+                if (row > c.modeRows || column > c.modeColumns) {
+                    ASSERT_EQ(terminal.at(row, column).character, ' ') << row << "," << column;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ViewTest,
+                         ::testing::Values(ViewCase{"exactly80x25", {80, 25}, 80, 25},
+                                           ViewCase{"sixRows", {80, 6}, 80, 25},
+                                           ViewCase{"fiveRows", {80, 5}, 80, 25},
+                                           ViewCase{"sixteenColumns", {16, 25}, 80, 25},
+                                           ViewCase{"fifteenColumns", {15, 25}, 80, 25},
+                                           ViewCase{"narrowAndShort", {30, 4}, 80, 25},
+                                           ViewCase{"fortyColumnMode", {60, 30}, 40, 25},
+                                           ViewCase{"wideAndTall", {100, 30}, 80, 25},
+                                           ViewCase{"fiftyRowMode", {90, 52}, 80, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenRendererTest, OnATerminalOfTheModesSizeNothingIsErasedBeyondTheCells) {
+    runStatusScreen(screen);
+    console.handBack();
+    EXPECT_EQ(out.bytes().find("\x1b[2J"), std::string::npos);
+}
+
+TEST(ScreenRendererViewTest, HandBackBelowAViewCutShortLeavesTheCursorUnderIt) {
+    struct Case {
+        TerminalSize terminal;
+        int scrolls;
+        int cursorRow;
+        int countRow;  // where "Uploads found:" stands afterwards
+    };
+    // On 80 x 6 the model's cursor (row 8) is below the view: the terminal scrolls
+    // once, so that the cursor is on a line of its own under the count.
+    for (const Case& c : {Case{{80, 6}, 1, 6, 5}, Case{{16, 25}, 0, 8, 6}}) {
+        ConsoleOnTerminal on(c.terminal);
+        runStatusScreen(on.screen);
+        on.console.handBack();
+        TerminalEmulator terminal(c.terminal.columns, c.terminal.rows, 'Q');
+        terminal.allowLineFeeds();
+        terminal.feed(on.out.bytes());
+        EXPECT_EQ(terminal.scrolls(), c.scrolls);
+        EXPECT_EQ(terminal.unexpected(), "");
+        EXPECT_EQ(terminal.cursorRow(), c.cursorRow);
+        EXPECT_EQ(terminal.cursorColumn(), 1);
+        EXPECT_TRUE(terminal.cursorVisible());
+        EXPECT_TRUE(terminal.automaticMargins());
+        EXPECT_EQ(terminal.pen().foreground, 39);
+        EXPECT_EQ(terminal.at(c.countRow, 1).character, 'U');
+        EXPECT_EQ(terminal.at(c.cursorRow, 1).character, ' ');
+    }
+}
+
+TEST_F(ScreenRendererTest, AResizeDrawsTheWholeViewForTheNewSize) {
+    screen.start();
+    screen.tick();
+    screen.count(0);
+    console.present();
+    for (const TerminalSize size :
+         {TerminalSize{80, 10}, TerminalSize{30, 25}, TerminalSize{100, 30}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        host.resize(size);
+        const std::size_t before = out.bytes().size();
+        clock.advance(ScreenRenderer::framePeriodMilliseconds);
+        screen.tick();  // the next frame
+        // What the terminal showed is unknown after a resize: the new frame alone shows it.
+        TerminalEmulator resized(size.columns, size.rows, 'Q');
+        resized.feed(std::string_view(out.bytes()).substr(before));
+        expectShowsTheModel(resized, console, std::min(size.rows, 25), std::min(size.columns, 80));
+        EXPECT_EQ(console.width(), 80);  // the mode stays
+        EXPECT_EQ(console.height(), 25);
+        if (size.rows > 25) {
+            EXPECT_EQ(resized.at(26, 1).character, ' ');
+            EXPECT_EQ(resized.at(1, 81).character, ' ');
+        }
+    }
+}
+
+TEST_F(ScreenRendererTest, AfterAStopTheWholeViewIsDrawnAgainBeforeTheRunWaits) {
+    screen.start();
+    screen.tick();
+    screen.count(4);
+    console.present();
+    host.pending.continued = true;
+    const std::size_t before = out.bytes().size();
+    console.present();
+    TerminalEmulator garbled(80, 25, 'Z');
+    garbled.feed(std::string_view(out.bytes()).substr(before));
+    expectShowsTheModel(garbled, console, 25, 80);
+}
+
+// A signal may come in the middle of a frame: what it writes first ends a control
+// sequence cut short, then puts the cursor on the line below the text, shows it with
+// the default pen and switches automatic margins back on.
+TEST_F(ScreenRendererTest, TheHandBackPreparedForASignalLeavesTheCursorBelowTheText) {
+    struct Moment {
+        const char* name;
+        void (*steps)(StatusScreen&);
+        int cursorRow;
+    };
+    const Moment moments[] = {
+        {"after the banner", [](StatusScreen& s) { s.start(); }, 4},
+        {"after a tick",
+         [](StatusScreen& s) {
+             s.start();
+             s.tick();
+         },
+         6},
+        {"after a count",
+         [](StatusScreen& s) {
+             s.start();
+             s.tick();
+             s.count(3);
+         },
+         7},
+        {"after Done!", runStatusScreen, 8},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        ConsoleOnTerminal on;
+        moment.steps(on.screen);
+        on.console.present();
+        const std::string& frames = on.out.bytes();
+        const std::size_t cut = frames.rfind('\x1b') + 3;  // inside the last sequence
+        ASSERT_LT(cut, frames.size());
+        TerminalEmulator emulator(80, 25, 'Q');
+        emulator.feed(std::string_view(frames).substr(0, cut));
+        emulator.feed(on.host.handBackBytes());
+        EXPECT_EQ(emulator.unexpected(), "");
+        EXPECT_EQ(emulator.cursorRow(), moment.cursorRow);
+        EXPECT_EQ(emulator.cursorColumn(), 1);
+        EXPECT_TRUE(emulator.cursorVisible());
+        EXPECT_TRUE(emulator.automaticMargins());
+        EXPECT_EQ(emulator.pen().foreground, 39);
+        EXPECT_EQ(emulator.pen().background, 49);
+    }
+}
+
+TEST_F(ScreenRendererTest, BeforeTheFirstFrameASignalLeavesTheCursorWhereItIs) {
+    console.moveTo(1, 1);  // the display is used, nothing is drawn yet
+    terminal.feed("\x1b[12;7H");
+    show();
+    terminal.feed(host.handBackBytes());
+    EXPECT_EQ(terminal.cursorRow(), 12);
+    EXPECT_EQ(terminal.cursorColumn(), 7);
+    EXPECT_TRUE(terminal.cursorVisible());
+    EXPECT_TRUE(terminal.automaticMargins());
+    EXPECT_EQ(terminal.unexpected(), "");
+}
+
+TEST_F(ScreenRendererTest, TheRetakePreparedForASignalDrawsTheViewAsShown) {
+    screen.start();
+    screen.tick();
+    screen.count(5);
+    console.present();
+    TerminalEmulator continued(80, 25, 'Z');
+    continued.feed(host.retakeBytes());
+    expectShowsTheModel(continued, console, 25, 80);
+    EXPECT_FALSE(continued.cursorVisible());
+    EXPECT_FALSE(continued.automaticMargins());
 }
 
 }  // namespace

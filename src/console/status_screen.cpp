@@ -45,7 +45,7 @@ void StatusScreen::tick() {
     console_.printLine(working);
 }
 
-void StatusScreen::count(std::int16_t n) {
+void StatusScreen::count(std::int64_t n) {
     console_.moveTo(6, 1);
     console_.setForeground(white);
     console_.printText(uploadsFound);

@@ -14,7 +14,7 @@ class StatusScreen {
 
     void start();
     void tick();
-    void count(std::int16_t n);
+    void count(std::int64_t n);
     void finish();
 
     std::uint16_t spinnerIndex() const { return spinnerIndex_; }

@@ -92,15 +92,24 @@ TEST_F(StatusScreenTest, TickDrawsTheSpinnerAndWorkingThenStandsOnRow6) {
 }
 
 TEST_F(StatusScreenTest, CountShowsTheNumberAfterItsLabelThenStandsOnRow7) {
-    screen.start();
-    screen.tick();
-    screen.count(7);
-    EXPECT_EQ(text(6, 1, 14), "Uploads found:");
-    expectAttribute(6, 1, 14, 15);
-    EXPECT_EQ(text(6, 15, 17), " 7 ");
-    expectAttribute(6, 15, 17, 14);
-    expectBlank(6, 18);
-    expectCursor(7, 1);
+    struct Case {
+        std::int64_t n;
+        std::string text;
+    };
+    // A count past 32767 is the true count too, however long the log.
+    for (const Case& c : {Case{7, " 7 "}, Case{40000, " 40000 "}}) {
+        SCOPED_TRACE(c.n);
+        screen.start();
+        screen.tick();
+        screen.count(c.n);
+        const int last = 14 + static_cast<int>(c.text.size());
+        EXPECT_EQ(text(6, 1, 14), "Uploads found:");
+        expectAttribute(6, 1, 14, 15);
+        EXPECT_EQ(text(6, 15, last), c.text);
+        expectAttribute(6, 15, last, 14);
+        expectBlank(6, last + 1);
+        expectCursor(7, 1);
+    }
 }
 
 TEST_F(StatusScreenTest, TheCountIsRewrittenInPlaceAfterEveryLine) {

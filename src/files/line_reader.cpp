@@ -39,6 +39,14 @@ constexpr int noByte = -1;
     return true;
 }
 
+// Kept out of the block input, which is asked for every line: only a file that is not
+// a disk file comes here, before each of its reads.
+[[gnu::noinline]] void noticeWait(FileSystem& files, const OpenFile& file) {
+    if (*file.beforeWait && files.readWouldWait(file.handle)) {
+        (*file.beforeWait)();
+    }
+}
+
 // The input side of an open file: blocks are read on demand, one request each, and
 // bytes are taken from the block held in the buffer.
 class BlockInput {
@@ -81,6 +89,9 @@ class BlockInput {
         }
         if (file_.position < file_.fillCount) {
             return true;
+        }
+        if (file_.beforeWait) {
+            noticeWait(files_, file_);
         }
         const TransferResult read =
             files_.read(file_.handle, file_.buffer.data(), file_.blockSize());

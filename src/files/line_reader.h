@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "files/open_file.h"
 #include "files/open_file_table.h"
@@ -39,6 +40,10 @@ class LineReader {
     OpenFile* openFile(std::int16_t fileNumber) { return table_.find(fileNumber); }
     // The table the files are open in; TextWriter writes through it.
     OpenFileTable& table() { return table_; }
+    // Before a read of a file that is not a disk file (a pipe, a FIFO, a device) whose
+    // data has not come yet, so that the read will wait: the run brings its screen up
+    // to date there.
+    void setBeforeWait(WaitNotice beforeWait) { table_.setBeforeWait(std::move(beforeWait)); }
 
   private:
     OpenFile& inputFile(std::int16_t fileNumber);

@@ -181,6 +181,35 @@ TEST_F(LineReaderTest, CharacterDeviceIsReadByteByByteInRawModeWithCtrlZAsData) 
     }
 }
 
+// Before every read whose data may be a while coming, and only then, the reader says
+// so: the notices come one before each read of a device, none for a disk file.
+TEST_F(LineReaderTest, ReadsThatMayWaitAreAnnouncedEachBeforeItIsMade) {
+    std::vector<std::size_t> readsMadeAtNotice;
+    reader.setBeforeWait([&] { readsMadeAtNotice.push_back(fs.requestCount(Op::Read)); });
+    fs.addFile("C:\\DATA\\DISK.LOG", "a disk file\r\nof two lines\r\n");
+    reader.openForInput("disk.log", 1);
+    readAllLines();
+    reader.closeAll();
+    EXPECT_TRUE(readsMadeAtNotice.empty());
+
+    for (const char* name : {"aux", "KYBD:"}) {
+        SCOPED_TRACE(name);
+        fs.addCharacterDevice("C:\\DATA\\AUX", "A\r\nB");
+        fs.addDevice(HostDevice::Keyboard, "A\r\nB");
+        fs.resetCounts();
+        readsMadeAtNotice.clear();
+        reader.openForInput(name, 1);
+        readAllLines();
+        reader.closeAll();
+        const std::size_t reads = fs.requestCount(Op::Read);
+        ASSERT_GT(reads, 2u);  // a device is read a byte at a time
+        ASSERT_EQ(readsMadeAtNotice.size(), reads);
+        for (std::size_t i = 0; i < reads; ++i) {
+            EXPECT_EQ(readsMadeAtNotice[i], i);
+        }
+    }
+}
+
 TEST_F(LineReaderTest, RawModeRefusedFailsWith57AndLeavesTheNumberFree) {
     fs.addCharacterDevice("C:\\DATA\\AUX");
     fs.failNext(Op::SetRawMode, HostError::Other);

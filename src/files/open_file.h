@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "files/line_rule_map.h"
@@ -51,6 +52,9 @@ struct OpenFile {
     std::size_t fillCount = 0;
     std::size_t position = 0;  // input only
     bool dataLeft = false;     // input only
+    // Input that is not a disk file, whose data may be slow: told to the run before a
+    // read that would wait (LineReader::setBeforeWait). Null for a disk file.
+    const std::function<void()>* beforeWait = nullptr;
     bool cutPending = false;   // output only
     // Output: the handle is a replacement, which a successful closing makes the file.
     bool replacing = false;

@@ -108,6 +108,9 @@ void OpenFileTable::openUnderNumber(const ByteString& name, std::int16_t fileNum
         } else {
             openFileByName(*file, way);
         }
+        if (mode == FileMode::Input && file->handle >= 0 && files_.readMayWait(file->handle)) {
+            file->beforeWait = &beforeWait_;
+        }
         open_[fileNumber] = std::move(file);
     } catch (const std::bad_alloc&) {
         raiseOrdinary(failure::OutOfMemory);

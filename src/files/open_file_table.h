@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/file_cause.h"
@@ -19,6 +20,9 @@ namespace fchron {
 // own text reaches it, so that every byte arrives in the order it was written. The text
 // of each write comes as one piece; a line end comes as a piece of its own, "\r\n".
 using ScreenWriter = std::function<void(std::string_view bytes)>;
+
+// Called before a read that is about to wait for its data.
+using WaitNotice = std::function<void()>;
 
 // The table of open files, numbers 1 to 255: opening a file or a device under a
 // number, and closing. Reading is LineReader's and writing TextWriter's; both work
@@ -52,6 +56,8 @@ class OpenFileTable {
     OpenFile* find(std::int16_t fileNumber);
     FileSystem& fileSystem() { return files_; }
     const ScreenWriter& screen() const { return screen_; }
+    // Told to every input file that is not a disk file, for the reads that would wait.
+    void setBeforeWait(WaitNotice beforeWait) { beforeWait_ = std::move(beforeWait); }
 
   private:
     void openUnderNumber(const ByteString& name, std::int16_t fileNumber, FileMode mode,
@@ -71,6 +77,7 @@ class OpenFileTable {
 
     FileSystem& files_;
     ScreenWriter screen_;
+    WaitNotice beforeWait_;
     std::array<std::unique_ptr<OpenFile>, maxFileNumber + 1> open_;
     // Every disk file opened for input in this run (fchron.cfg, the caller log): none
     // of them is ever opened for output, by whatever name.

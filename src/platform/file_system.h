@@ -130,6 +130,11 @@ class FileSystem {
     // Whether the handle is a regular disk file: not a device, a pipe or a socket.
     virtual bool isRegularFile(FileHandle handle) = 0;
     virtual std::optional<FileIdentity> identityOf(FileHandle handle) = 0;
+    // Whether a read of the handle may have to wait for its data: anything but a disk
+    // file (a pipe, a FIFO, a terminal, a socket). Asked once, at opening.
+    virtual bool readMayWait(FileHandle handle) = 0;
+    // For such a handle: whether a read would wait now, nothing having come yet.
+    virtual bool readWouldWait(FileHandle handle) = 0;
     // Switches a character device to raw mode: every byte passes unchanged.
     virtual HostError setRawMode(FileHandle handle) = 0;
 };

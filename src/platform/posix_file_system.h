@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/read_ahead.h"
+#include "platform/posix_read_wait.h"
 
 namespace fchron {
 
@@ -56,6 +57,8 @@ class PosixFileSystem : public FileSystem {
     bool isCharacterDevice(FileHandle handle) override;
     bool isRegularFile(FileHandle handle) override;
     std::optional<FileIdentity> identityOf(FileHandle handle) override;
+    bool readMayWait(FileHandle handle) override { return !isDiskFile(handle); }
+    bool readWouldWait(FileHandle handle) override { return fchron::readWouldWait(handle); }
     HostError setRawMode(FileHandle handle) override;
 
   private:

@@ -3,7 +3,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/terminal_signals.h"
+
 namespace fchron {
+
+PosixTerminal::~PosixTerminal() {
+    if (taken_) {
+        TerminalSignals::writeHandBack();
+        handBack();
+    }
+}
 
 bool PosixTerminal::standardInputIsTerminal() {
     return ::isatty(input_) == 1;
@@ -20,6 +29,40 @@ std::optional<TerminalSize> PosixTerminal::size() {
         return std::nullopt;
     }
     return TerminalSize{window.ws_col, window.ws_row};
+}
+
+void PosixTerminal::takeOver() {
+    if (taken_ || TerminalSignals::ownsTerminal()) {
+        return;
+    }
+    TerminalSignals::takeOver(output_);
+    taken_ = true;
+}
+
+void PosixTerminal::prepareHandBack(std::string_view bytes) {
+    if (taken_) {
+        TerminalSignals::prepareHandBack(bytes);
+    }
+}
+
+void PosixTerminal::prepareRetake(std::string_view bytes) {
+    if (taken_) {
+        TerminalSignals::prepareRetake(bytes);
+    }
+}
+
+void PosixTerminal::handBack() {
+    if (taken_) {
+        TerminalSignals::handBack();
+        taken_ = false;
+    }
+}
+
+TerminalChanges PosixTerminal::changes() {
+    if (!taken_) {
+        return {};
+    }
+    return TerminalSignals::takeChanges();
 }
 
 }  // namespace fchron

@@ -61,9 +61,11 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
 // The run of the DOS program. Quiet, it shows nothing (no terminal is drawn on, no
 // key is waited for) and ends with 1 and one line on standard error after a failure.
 int runBulletin(PosixFileSystem& files, bool quiet) {
+    // The terminal outlives standard output, so that a terminal still taken at the
+    // end is handed back after the last bytes held for it have gone out.
+    PosixTerminal terminal(quiet ? noDescriptor : 0, quiet ? noDescriptor : 1);
     PosixStandardOutput standardOutput;
     DiscardedOutput nothingShown;
-    PosixTerminal terminal(quiet ? noDescriptor : 0, quiet ? noDescriptor : 1);
     PosixClock clock;
     PosixKeyboard keyboard;
     PosixSystemInfo system;

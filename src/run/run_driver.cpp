@@ -43,7 +43,11 @@ RunDriver::RunDriver(Host& host)
     : host_(host),
       console_(host.standardOutput, host.terminal, host.clock),
       screen_(console_),
-      files_(host.files, [this](std::string_view bytes) { console_.writeThroughSystem(bytes); }) {}
+      files_(host.files, [this](std::string_view bytes) { console_.writeThroughSystem(bytes); }) {
+    // While a read waits for its data (a caller log that is a FIFO or a device), the
+    // terminal shows where the run stands, not an older frame.
+    files_.setBeforeWait([this] { console_.present(); });
+}
 
 int RunDriver::startRun() {
     const SystemVersion version = host_.system.version();

@@ -83,6 +83,24 @@ TEST_F(RunDriverTest, CompleteRunWritesTheBulletinAndShowsDone) {
     EXPECT_TRUE(system.breakSetting);  // the setting found at start is put back
 }
 
+// The run works on a screen of a display mode whatever the terminal's size: on one
+// too small for it the run is the same, and only the view of it is cut.
+TEST_F(RunDriverTest, ASmallTerminalRunsTheSameRun) {
+    for (const TerminalSize size :
+         {TerminalSize{80, 6}, TerminalSize{16, 25}, TerminalSize{80, 5}, TerminalSize{15, 25}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        files.addFile(bulletinName, "");
+        out.clearBytes();
+        terminal.terminalSize = size;
+        run();
+        EXPECT_EQ(driver->console().width(), 80);
+        EXPECT_EQ(driver->console().height(), 25);
+        EXPECT_EQ(row(7), std::string(16, ' ') + "Done!");
+        EXPECT_EQ(out.bytes().find('\a'), std::string::npos);  // no trap
+        EXPECT_NE(files.contents(bulletinName).find("A_RATHER_LONG_NAM"), std::string::npos);
+    }
+}
+
 TEST_F(RunDriverTest, OldSystemsAreRefusedBeforeAnythingIsShown) {
     struct Case {
         SystemVersion version;
@@ -309,21 +327,36 @@ struct StreamRun {
     RunOutcome outcome;
 };
 
+// The host's services but its files, faked, for a run on a file system of a test's own.
+struct FakeServices {
+    // One whole run; `afterwards` looks at the driver once it has ended.
+    void run(FileSystem& files, const std::function<void(const RunDriver&)>& afterwards = {}) {
+        Host host{files, out, terminal, clock, keyboard, system};
+        RunDriver driver(host);
+        EXPECT_EQ(driver.startRun(), 0);
+        if (afterwards) {
+            afterwards(driver);
+        }
+    }
+
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    FakeKeyboard keyboard;
+    FakeSystemInfo system;
+};
+
 // A stream-mode run with the usual configuration on these host files: what it wrote,
 // how it ended.
 StreamRun streamRunOn(FakeFileSystem& files) {
     files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
-    FakeStandardOutput out;
-    FakeTerminal terminal;
-    terminal.outputIsTerminal = false;
-    FakeClock clock;
-    FakeKeyboard keyboard;
-    FakeSystemInfo system;
-    Host host{files, out, terminal, clock, keyboard, system};
-    RunDriver driver(host);
-    EXPECT_EQ(driver.startRun(), 0);
+    FakeServices services;
+    services.terminal.outputIsTerminal = false;
+    StreamRun result;
+    services.run(files, [&](const RunDriver& driver) { result.outcome = driver.outcome(); });
     EXPECT_EQ(files.openHandleCount(), 0u);
-    return {out.bytes(), driver.outcome()};
+    result.bytes = services.out.bytes();
+    return result;
 }
 
 // The same on a host whose reads throw `Exception`.
@@ -388,6 +421,37 @@ TEST(RunDriverExceptions, OutOfMemoryWhileClosingIsReportedAsOutOfStringSpace) {
         out, std::regex("\aFatal Error\r\n\r\nOut of string space in line No line "
                         "number in module FCHRON   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
         << out;
+}
+
+// A file system that notes, at every read of the caller log, how often standard output
+// had been flushed by then.
+class WatchedLogFiles : public FakeFileSystem {
+  public:
+    explicit WatchedLogFiles(const FakeStandardOutput& out) : out_(out) {}
+    TransferResult read(FileHandle handle, char* buffer, std::size_t size) override {
+        if (isCharacterDevice(handle)) {
+            flushesAtRead.push_back(out_.flushes());
+        }
+        return FakeFileSystem::read(handle, buffer, size);
+    }
+    std::vector<int> flushesAtRead;
+
+  private:
+    const FakeStandardOutput& out_;
+};
+
+// The clock stands still, so no frame is due; yet every read of a caller log that is a
+// device, which may wait for its data, finds the screen drawn and flushed just before.
+TEST(RunDriverWaits, EveryReadThatMayWaitFindsTheScreenDrawn) {
+    FakeServices services;
+    WatchedLogFiles files(services.out);
+    files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
+    files.addCharacterDevice(logName, logOf(2));
+    services.run(files, [](const RunDriver& driver) { EXPECT_EQ(driver.scan().uploadCount, 2); });
+    ASSERT_GT(files.flushesAtRead.size(), 2u);
+    for (std::size_t read = 1; read < files.flushesAtRead.size(); ++read) {
+        EXPECT_GT(files.flushesAtRead[read], files.flushesAtRead[read - 1]) << "read " << read;
+    }
 }
 
 }  // namespace

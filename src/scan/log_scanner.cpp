@@ -65,11 +65,6 @@ bool isUploadLine(std::string_view line) {
     return textEquals(leftPart(trimLeadingSpaces(line), 14), uploadedFile);
 }
 
-std::int16_t nextCount(std::int16_t count) {
-    // A signed 16-bit count: one past 32767 is -32768.
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(count) + 1u);
-}
-
 // The entry is five spaces, the file field, the caller field and the time, joined as
 // concat would join them; the longest string is the only limit concat could meet.
 void addEntry(const FixedField<21>& file, const CallerContext& caller, UploadWindow& window) {
@@ -92,7 +87,7 @@ void applyUploadRule(std::string_view line, ScanState& state) {
     file.assign(fileCode,
                 safeFile.of(leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1))));
     addEntry(file, state.caller, state.window);
-    state.uploadCount = nextCount(state.uploadCount);
+    ++state.uploadCount;
 }
 
 }  // namespace

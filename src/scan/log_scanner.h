@@ -16,7 +16,8 @@ namespace fchron {
 struct ScanState {
     CallerContext caller;
     UploadWindow window;
-    std::int16_t uploadCount = 0;  // signed 16-bit: wraps past 32767
+    // Every upload line of the log, however long it is.
+    std::int64_t uploadCount = 0;
 };
 
 // The log-on rule, then the upload rule, on one line of the caller log.

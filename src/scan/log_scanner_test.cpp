@@ -251,12 +251,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedLineTest,
                                          "    Uploaded file: ",    // 19 bytes: nothing at 20
                                          "Uploaded file:"));
 
-TEST(LogScannerTest, CountWrapsPast32767) {
+TEST(LogScannerTest, CountGoesOnPast32767) {
     ScanState start;
     start.uploadCount = INT16_MAX;
     const ScanState state = scanned({uploadLine("A"), uploadLine("B")}, start);
-    EXPECT_EQ(state.uploadCount, INT16_MIN + 1);
-    EXPECT_EQ(scanned({uploadLine("A")}, start).uploadCount, INT16_MIN);
+    EXPECT_EQ(state.uploadCount, 32769);
+    EXPECT_EQ(scanned({uploadLine("A")}, start).uploadCount, 32768);
 }
 
 // The whole scan: the caller log read through the line reader, the status screen
@@ -302,6 +302,24 @@ class ScanCallerLogTest : public testing::Test {
     StatusScreen screen{console};
     ScanState state;
 };
+
+// The count is the true number of upload lines, in the cells from column 15 with a
+// space on either side, however many the log holds.
+TEST_F(ScanCallerLogTest, CountShowsEveryUploadOfALongLog) {
+    ByteString log = logOnLine("Ivy", "14:00:00") + "\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        log += uploadLine("I.ZIP") + "\r\n";
+    }
+    scanLog(log);
+    EXPECT_EQ(state.uploadCount, 40000);
+    ByteString shown;
+    for (int column = 1; column <= 22; ++column) {
+        shown += console.cell(6, column).character;
+    }
+    EXPECT_EQ(shown, "Uploads found: 40000  ");
+    EXPECT_EQ(console.cell(6, 15).attribute, 14);
+    EXPECT_EQ(console.cell(6, 21).attribute, 14);
+}
 
 TEST_F(ScanCallerLogTest, ScansEveryLineAndClosesTheLog) {
     scanLog(logOnLine("Ivy", "14:00:00") + "\r\n" + uploadLine("I.ZIP") + "\r\n" +

@@ -100,6 +100,10 @@ class FakeFileSystem : public FileSystem {
     bool isCharacterDevice(FileHandle handle) override;
     bool isRegularFile(FileHandle handle) override;
     std::optional<FileIdentity> identityOf(FileHandle handle) override;
+    // A character device may wait, and is taken to wait for every read; an added file
+    // never does.
+    bool readMayWait(FileHandle handle) override { return isCharacterDevice(handle); }
+    bool readWouldWait(FileHandle handle) override { return isCharacterDevice(handle); }
     HostError setRawMode(FileHandle handle) override;
 
   private:

@@ -19,12 +19,12 @@
 #include "files/line_reader.h"
 #include "fuzz_check.h"
 #include "platform/discarded_output.h"
-#include "text/program_version.h"
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_terminal.h"
 #include "scan/log_scanner.h"
 #include "text/byte_string.h"
+#include "text/program_version.h"
 
 namespace fchron {
 namespace {

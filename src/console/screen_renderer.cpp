@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "console/terminal_colour.h"
+
 namespace fchron {
 
 namespace {
@@ -19,17 +21,12 @@ constexpr std::string_view marginsAndCursorBack = "\x1b[?7h\x1b[?25h";
 // A signal may cut a frame in the middle of a control sequence: CAN ends it first.
 constexpr char cancel = '\x18';
 
-// The PC palette runs black, blue, green, cyan, red, magenta, brown, grey; the
-// terminal's runs black, red, green, yellow, blue, magenta, cyan, white.
-constexpr int terminalColourOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 int foregroundCode(std::uint8_t attribute) {
-    const int colour = attribute & 0x0F;
-    return colour < 8 ? 30 + terminalColourOf[colour] : 90 + terminalColourOf[colour - 8];
+    return TerminalColour::foreground(attribute & 0x0F);
 }
 
 int backgroundCode(std::uint8_t attribute) {
-    return 40 + terminalColourOf[(attribute >> 4) & 7];
+    return TerminalColour::background((attribute >> 4) & 7);
 }
 
 bool blinks(std::uint8_t attribute) {

@@ -55,7 +55,7 @@ struct OpenFile {
     // Input that is not a disk file, whose data may be slow: told to the run before a
     // read that would wait (LineReader::setBeforeWait). Null for a disk file.
     const std::function<void()>* beforeWait = nullptr;
-    bool cutPending = false;   // output only
+    bool cutPending = false;  // output only
     // Output: the handle is a replacement, which a successful closing makes the file.
     bool replacing = false;
     // Input: where the bytes of the block held that end or break a line stand.

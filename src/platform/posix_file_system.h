@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/read_ahead.h"
 #include "platform/posix_read_wait.h"
+#include "platform/read_ahead.h"
 
 namespace fchron {
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "console/terminal_colour.h"
 #include "run/visible_text.h"
 
 namespace fchron {
@@ -29,10 +30,6 @@ constexpr char16_t cp437High[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
-
-// The PC palette runs black, blue, green, cyan, red, magenta, brown, grey; the
-// terminal's runs black, red, green, yellow, blue, magenta, cyan, white.
-constexpr int terminalColourOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Macro {
     std::string_view code;
@@ -61,10 +58,9 @@ void appendNumber(std::string& out, int n) {
 // code stays on.
 void appendPen(std::string& out, int background, int foreground) {
     out += "\x1b[0;";
-    const int colour = terminalColourOf[foreground & 7];
-    appendNumber(out, (foreground < 8 ? 30 : 90) + colour);
+    appendNumber(out, TerminalColour::foreground(foreground));
     out += ';';
-    appendNumber(out, 40 + terminalColourOf[background & 7]);
+    appendNumber(out, TerminalColour::background(background));
     if (background >= 8) {
         out += ";5";
     }

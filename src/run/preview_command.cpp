@@ -13,7 +13,6 @@
 #include "run/failure_report.h"
 #include "run/visible_text.h"
 
-
 namespace fchron {
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/dos_name.h"
 #include "run/visible_text.h"
 #include "text/program_version.h"
 
@@ -34,11 +35,10 @@ std::string quoted(std::string_view argument) {
     return "'" + visibleText(argument) + "'";
 }
 
+// The drive letter a character names, in capitals, or 0 when it is no letter.
 char upperLetter(char c) {
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<char>(c - 'a' + 'A');
-    }
-    return c >= 'A' && c <= 'Z' ? c : 0;
+    const char upper = upperAscii(c);
+    return upper >= 'A' && upper <= 'Z' ? upper : 0;
 }
 
 class Parser {

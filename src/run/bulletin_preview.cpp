@@ -42,10 +42,18 @@ constexpr std::array<Macro, 3> macros = {{
     {"@MOREOFF@", ""},
 }};
 
+// A hex digit of either case, or -1.
 int hexValue(char digit) {
-    int value = 0;
-    const auto result = std::from_chars(&digit, &digit + 1, value, 16);
-    return result.ec == std::errc{} ? value : -1;
+    if (digit >= '0' && digit <= '9') {
+        return digit - '0';
+    }
+    if (digit >= 'A' && digit <= 'F') {
+        return digit - 'A' + 10;
+    }
+    if (digit >= 'a' && digit <= 'f') {
+        return digit - 'a' + 10;
+    }
+    return -1;
 }
 
 void appendNumber(std::string& out, int n) {

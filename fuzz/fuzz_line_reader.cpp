@@ -229,6 +229,12 @@ class ReadAheadFiles : public FileSystem {
         return files_.currentDirectory(drive);
     }
     char currentDrive() override { return files_.currentDrive(); }
+    bool relativeToWorkingFolder(char drive) override {
+        return files_.relativeToWorkingFolder(drive);
+    }
+    HostEntry lookUp(const std::string& resolvedName) override {
+        return files_.lookUp(resolvedName);
+    }
     OpenResult openForReading(const std::string& resolvedName) override {
         const OpenResult opened = files_.openForReading(resolvedName);
         if (opened.error == HostError::None && !files_.isCharacterDevice(opened.handle)) {
@@ -246,6 +252,9 @@ class ReadAheadFiles : public FileSystem {
     OpenResult create(const std::string& resolvedName) override {
         return files_.create(resolvedName);
     }
+    OpenResult openForReplacement(const std::string& resolvedName) override {
+        return files_.openForReplacement(resolvedName);
+    }
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override {
         return files_.openDevice(device, direction);
     }
@@ -261,7 +270,17 @@ class ReadAheadFiles : public FileSystem {
         ahead_.erase(handle);
         return files_.close(handle);
     }
+    void discard(FileHandle handle) override {
+        ahead_.erase(handle);
+        files_.discard(handle);
+    }
     bool isCharacterDevice(FileHandle handle) override { return files_.isCharacterDevice(handle); }
+    bool isRegularFile(FileHandle handle) override { return files_.isRegularFile(handle); }
+    std::optional<FileIdentity> identityOf(FileHandle handle) override {
+        return files_.identityOf(handle);
+    }
+    bool readMayWait(FileHandle handle) override { return files_.readMayWait(handle); }
+    bool readWouldWait(FileHandle handle) override { return files_.readWouldWait(handle); }
     HostError setRawMode(FileHandle handle) override { return files_.setRawMode(handle); }
 
   private:

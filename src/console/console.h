@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/cell.h"
@@ -60,6 +63,67 @@ class Console {
     [[gnu::always_inline]] void printIntegerLine(std::int64_t n) { print(integerTextOf(n), true); }
     void beep();
 
+    // In stream mode a group of operations that starts and ends at the start of a line
+    // writes the same bytes and leaves the console in the same state every time. The
+    // status screen makes such groups for every line of the log: it takes a group's
+    // effect once, as the ordinary operations run, and then repeats it in one append.
+    class StreamTake {
+      public:
+        static constexpr std::size_t capacity = 64;
+
+      private:
+        friend class Console;
+        std::array<char, capacity> bytes_{};
+        std::size_t length_ = 0;
+        // The screen size it was taken at; 0 while nothing is taken.
+        int width_ = 0;
+        int height_ = 0;
+        int row_ = 0;
+        int column_ = 0;
+        std::uint8_t attribute_ = 0;
+    };
+
+    // The take can stand for its operations now: stream mode, at the start of a line,
+    // and the same screen size as when it was taken.
+    bool canRepeat(const StreamTake& take) const {
+        return streamMode_ && streamColumn_ == 1 && take.width_ == width() &&
+               take.height_ == height();
+    }
+    // What the operations of the take would do, in one append.
+    void repeat(const StreamTake& take) {
+        out_.append(std::string_view(take.bytes_.data(), take.length_));
+        row_ = take.row_;
+        column_ = take.column_;
+        attribute_ = take.attribute_;
+    }
+    // Runs the operations as they are and, when they make a group as canRepeat needs,
+    // takes their effect; otherwise, or when one of them fails, the take is left empty.
+    template <typename Operations>
+    void runAndTake(StreamTake& take, Operations operations) {
+        take.width_ = 0;
+        if (!streamMode_ || streamColumn_ != 1) {
+            operations();
+            return;
+        }
+        StreamTake taking;
+        taking_ = &taking;
+        try {
+            operations();
+        } catch (...) {
+            taking_ = nullptr;
+            throw;
+        }
+        taking_ = nullptr;
+        if (streamColumn_ == 1 && taking.length_ <= StreamTake::capacity) {
+            taking.width_ = width();
+            taking.height_ = height();
+            taking.row_ = row_;
+            taking.column_ = column_;
+            taking.attribute_ = attribute_;
+            take = taking;
+        }
+    }
+
     // Bytes written to standard output through the operating system (the untrapped
     // report, the key prompt): in console mode they land at the cursor as a teletype
     // prints them; in stream mode they go to standard output.
@@ -113,11 +177,11 @@ class Console {
     }
 
     // In stream mode the fit test counts the bytes written since the last line end.
-    [[gnu::always_inline]] void printToStream(std::string_view text, bool withLineEnd) {
+    void printToStream(std::string_view text, bool withLineEnd) {
         if (!fits(text.size(), streamColumn_, width())) {
             streamLineEnd();
         }
-        out_.append(text);
+        appendToStream(text);
         streamColumn_ += static_cast<std::int64_t>(text.size());
         if (withLineEnd) {
             streamLineEnd();
@@ -125,8 +189,24 @@ class Console {
     }
 
     void streamLineEnd() {
-        out_.append("\r\n");
+        appendToStream("\r\n");
         streamColumn_ = 1;
+    }
+
+    void appendToStream(std::string_view bytes) {
+        out_.append(bytes);
+        if (taking_) {
+            keepInTake(bytes);
+        }
+    }
+
+    // A group too long for a take is marked so by its length alone.
+    void keepInTake(std::string_view bytes) {
+        StreamTake& take = *taking_;
+        if (take.length_ + bytes.size() <= StreamTake::capacity) {
+            std::memcpy(take.bytes_.data() + take.length_, bytes.data(), bytes.size());
+        }
+        take.length_ += bytes.size();
     }
 
     // Every text of the status screen is short of the row's end and leaves the cursor
@@ -202,6 +282,8 @@ class Console {
     int column_ = 1;  // width + 1 once the last cell of the row has been written
     std::uint8_t attribute_ = attributeOf(7);
     std::int64_t streamColumn_ = 1;
+    // The take being made while runAndTake runs its operations.
+    StreamTake* taking_ = nullptr;
     // A cell has changed since the renderer was last asked for a frame.
     bool changedSinceFrameCheck_ = false;
     bool integerKnown_ = false;

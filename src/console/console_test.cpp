@@ -440,6 +440,86 @@ TEST_F(StreamModeTest, BeepAndSystemBytesGoIntoTheStream) {
     EXPECT_EQ(out.bytes(), "x\x07\r\nreport\r\n");
 }
 
+// A group of stream operations taken once and repeated must write what it wrote and
+// leave the console as it left it; anything it cannot stand for is not taken.
+TEST_F(StreamModeTest, ATakeRepeatsTheBytesAndTheStateOfItsGroup) {
+    Console::StreamTake take;
+    const auto group = [&] {
+        console.moveTo(9, 4);
+        console.setForeground(13);
+        console.printText("ab");
+        console.printLine("cd");
+    };
+    console.runAndTake(take, group);
+    ASSERT_TRUE(console.canRepeat(take));
+    console.moveTo(1, 1);
+    console.setForeground(2);
+    out.clearBytes();
+    console.repeat(take);
+    EXPECT_EQ(out.bytes(), "abcd\r\n");
+    expectCursor(9, 4);
+    EXPECT_EQ(console.attribute(), 13);
+}
+
+TEST_F(StreamModeTest, OnlyAGroupFromALineStartToALineStartIsTaken) {
+    struct Case {
+        const char* name;
+        std::function<void(Console&)> before;
+        std::function<void(Console&)> group;
+    };
+    const auto nothing = [](Console&) {};
+    const Case cases[] = {
+        {"ends inside a line", nothing, [](Console& c) { c.printText("ab"); }},
+        {"starts inside a line", [](Console& c) { c.printText("ab"); },
+         [](Console& c) { c.printLine("cd"); }},
+        {"fails", nothing,
+         [](Console& c) {
+             c.printLine("ab");
+             c.setForeground(99);
+         }},
+        {"too long to keep", nothing,
+         [](Console& c) { c.printLine(std::string(Console::StreamTake::capacity - 1, 'a')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        console.setUp();
+        Console::StreamTake take;
+        // A take made before is given up, not kept for the new operations.
+        console.runAndTake(take, [&] { console.printLine("kept"); });
+        ASSERT_TRUE(console.canRepeat(take));
+        c.before(console);
+        try {
+            console.runAndTake(take, [&] { c.group(console); });
+        } catch (const RunFailure&) {
+        }
+        console.printLine("");
+        EXPECT_FALSE(console.canRepeat(take));
+    }
+}
+
+// The fit test depends on the width and moveTo on the height, so a take stands only for
+// the screen size it was taken at.
+TEST_F(StreamModeTest, ATakeStandsOnlyForTheScreenSizeItWasTakenAt) {
+    struct Case {
+        TerminalSize from;
+        TerminalSize to;
+    };
+    for (const Case& c : {Case{{80, 50}, {80, 25}}, Case{{80, 25}, {40, 25}}}) {
+        SCOPED_TRACE(c.to.columns * 100 + c.to.rows);
+        terminal.terminalSize = c.from;
+        console.setUp();
+        Console::StreamTake take;
+        console.runAndTake(take, [&] { console.printLine(std::string(30, 'a')); });
+        ASSERT_TRUE(console.canRepeat(take));
+        terminal.terminalSize = c.to;
+        console.setUp();
+        EXPECT_FALSE(console.canRepeat(take));
+        terminal.terminalSize = c.from;
+        console.setUp();
+        EXPECT_TRUE(console.canRepeat(take));
+    }
+}
+
 }  // namespace
 
 // Prints by the whole rule, passing the short path by.

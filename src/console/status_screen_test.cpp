@@ -142,5 +142,82 @@ TEST_F(StatusScreenTest, AOneLineLogEndsWithDoneAndRow5BlankFromColumn16) {
     expectCursor(8, 1);
 }
 
+// In stream mode the screen repeats what it has taken of a tick or a count; the bytes
+// and the console's state must stay those of the operations themselves, made here one
+// by one on a console of their own.
+class StreamedStatusScreenTest : public ::testing::Test {
+  protected:
+    StreamedStatusScreenTest() {
+        for (FakeTerminal* t : {&terminal, &plainTerminal}) {
+            t->outputIsTerminal = false;
+        }
+        console.setUp();
+        plain.setUp();
+    }
+
+    void plainTick(int spinner) {
+        plain.moveTo(5, 16);
+        plain.setForeground(14);
+        plain.printText(std::string(1, "|/-\\"[(spinner - 1) % 4]));
+        plain.setForeground(12);
+        plain.printLine(" Working...");
+    }
+
+    void plainCount(std::int64_t n) {
+        plain.moveTo(6, 1);
+        plain.setForeground(15);
+        plain.printText("Uploads found:");
+        plain.setForeground(14);
+        plain.printIntegerLine(n);
+    }
+
+    // Both consoles wrote the same bytes and stand alike.
+    void expectAlike(const std::string& when) const {
+        ASSERT_EQ(out.bytes(), plainOut.bytes()) << when;
+        EXPECT_EQ(console.cursorRow(), plain.cursorRow()) << when;
+        EXPECT_EQ(console.cursorColumn(), plain.cursorColumn()) << when;
+        EXPECT_EQ(console.attribute(), plain.attribute()) << when;
+    }
+
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    Console console{out, terminal, clock};
+    StatusScreen screen{console};
+    FakeStandardOutput plainOut;
+    FakeTerminal plainTerminal;
+    FakeClock plainClock;
+    Console plain{plainOut, plainTerminal, plainClock};
+};
+
+TEST_F(StreamedStatusScreenTest, EveryLineWritesWhatItsOperationsWrite) {
+    // Counts that stay, step, jump to a longer text and go back; and, on some lines, a
+    // text written before the tick or the count that leaves the stream short of a line's
+    // start, far enough on that the next text no longer fits there.
+    const std::int64_t counts[] = {0, 0, 0, 1, 1, 2, 2, 2, 2, 10, 10, 9, 123456789012, 123456789012,
+                                   3, 3, 3, 3, 3, 3, 4, 4};
+    const std::string leftOpen(75, 'x');
+    int spinner = 0;
+    int line = 0;
+    for (std::int64_t n : counts) {
+        ++line;
+        const std::string when = "line " + std::to_string(line);
+        if (line == 7 || line == 16) {
+            console.printText(leftOpen);
+            plain.printText(leftOpen);
+        }
+        screen.tick();
+        plainTick(++spinner);
+        expectAlike(when + " tick");
+        if (line == 8 || line == 10 || line == 17) {
+            console.printText(leftOpen);
+            plain.printText(leftOpen);
+        }
+        screen.count(n);
+        plainCount(n);
+        expectAlike(when + " count");
+    }
+}
+
 }  // namespace
 }  // namespace fchron

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "console/cell.h"
+#include "console/operation_take.h"
 #include "console/screen_grid.h"
 #include "console/screen_renderer.h"
 #include "platform/clock.h"
@@ -63,65 +61,42 @@ class Console {
     [[gnu::always_inline]] void printIntegerLine(std::int64_t n) { print(integerTextOf(n), true); }
     void beep();
 
-    // In stream mode a group of operations that starts and ends at the start of a line
-    // writes the same bytes and leaves the console in the same state every time. The
-    // status screen makes such groups for every line of the log: it takes a group's
-    // effect once, as the ordinary operations run, and then repeats it in one append.
-    class StreamTake {
-      public:
-        static constexpr std::size_t capacity = 64;
-
-      private:
-        friend class Console;
-        std::array<char, capacity> bytes_{};
-        std::size_t length_ = 0;
-        // The screen size it was taken at; 0 while nothing is taken.
-        int width_ = 0;
-        int height_ = 0;
-        int row_ = 0;
-        int column_ = 0;
-        std::uint8_t attribute_ = 0;
-    };
-
-    // The take can stand for its operations now: stream mode, at the start of a line,
-    // and the same screen size as when it was taken.
-    bool canRepeat(const StreamTake& take) const {
-        return streamMode_ && streamColumn_ == 1 && take.width_ == width() &&
-               take.height_ == height();
+    // A group of operations, run by runAndTake, can be repeated by its take when it
+    // starts from the state it was taken from: the same screen, mode, cursor and colour,
+    // in stream mode at the start of a line.
+    bool canRepeat(const OperationTake& take) const {
+        return take.width_ == width() && take.height_ == height() &&
+               take.streamMode_ == streamMode_ && take.startRow_ == row_ &&
+               take.startColumn_ == column_ && take.startAttribute_ == attribute_ &&
+               (streamMode_ ? streamColumn_ == 1 : renderer_.begun());
     }
-    // What the operations of the take would do, in one append.
-    void repeat(const StreamTake& take) {
-        out_.append(std::string_view(take.bytes_.data(), take.length_));
+    // What the operations of the take would do: one append, or one run of cells and
+    // one question whether a frame is due.
+    void repeat(const OperationTake& take) {
         row_ = take.row_;
         column_ = take.column_;
         attribute_ = take.attribute_;
-    }
-    // Runs the operations as they are and, when they make a group as canRepeat needs,
-    // takes their effect; otherwise, or when one of them fails, the take is left empty.
-    template <typename Operations>
-    void runAndTake(StreamTake& take, Operations operations) {
-        take.width_ = 0;
-        if (!streamMode_ || streamColumn_ != 1) {
-            operations();
+        if (streamMode_) {
+            out_.append(take.bytes());
             return;
         }
-        StreamTake taking;
-        taking_ = &taking;
+        if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(), take.cellCount_)) {
+            noteChange();
+        }
+        afterDisplayChange();
+    }
+    // Runs the operations as they are and takes what they did; a group the take cannot
+    // stand for, or one that fails, leaves the take empty.
+    template <typename Operations>
+    void runAndTake(OperationTake& take, Operations operations) {
+        beginTake(take);
         try {
             operations();
         } catch (...) {
             taking_ = nullptr;
             throw;
         }
-        taking_ = nullptr;
-        if (streamColumn_ == 1 && taking.length_ <= StreamTake::capacity) {
-            taking.width_ = width();
-            taking.height_ = height();
-            taking.row_ = row_;
-            taking.column_ = column_;
-            taking.attribute_ = attribute_;
-            take = taking;
-        }
+        finishTake(take);
     }
 
     // Bytes written to standard output through the operating system (the untrapped
@@ -196,17 +171,8 @@ class Console {
     void appendToStream(std::string_view bytes) {
         out_.append(bytes);
         if (taking_) {
-            keepInTake(bytes);
+            taking_->keepBytes(bytes);
         }
-    }
-
-    // A group too long for a take is marked so by its length alone.
-    void keepInTake(std::string_view bytes) {
-        StreamTake& take = *taking_;
-        if (take.length_ + bytes.size() <= StreamTake::capacity) {
-            std::memcpy(take.bytes_.data() + take.length_, bytes.data(), bytes.size());
-        }
-        take.length_ += bytes.size();
     }
 
     // Every text of the status screen is short of the row's end and leaves the cursor
@@ -229,6 +195,9 @@ class Console {
 
     // The text as one run of cells from the cursor on, ending on the cursor's row.
     void putRun(std::string_view text) {
+        if (taking_) {
+            taking_->keepRun(row_, column_, text, attribute_);
+        }
         if (grid_.writeRun(row_, column_, text, attribute_)) {
             noteChange();
         }
@@ -236,6 +205,14 @@ class Console {
     }
 
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);
+    void beginTake(OperationTake& take);
+    void finishTake(OperationTake& take);
+    // An operation that a take cannot stand for.
+    void spoilTake() {
+        if (taking_) {
+            taking_->spoilt_ = true;
+        }
+    }
     void putText(std::string_view text);
     void put(char c);
     void lineEnd();
@@ -283,7 +260,7 @@ class Console {
     std::uint8_t attribute_ = attributeOf(7);
     std::int64_t streamColumn_ = 1;
     // The take being made while runAndTake runs its operations.
-    StreamTake* taking_ = nullptr;
+    OperationTake* taking_ = nullptr;
     // A cell has changed since the renderer was last asked for a frame.
     bool changedSinceFrameCheck_ = false;
     bool integerKnown_ = false;

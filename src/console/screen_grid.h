@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,17 @@ class ScreenGrid {
             return writeLongRun(cells, text, attribute);
         }
         return writeCellByCell(cells, text, attribute);
+    }
+
+    // Writes count cells into row from column on, the same way.
+    static_assert(sizeof(Cell) == 2, "cells are compared and copied as bytes");
+    bool writeCells(int row, int column, const Cell* from, std::size_t count) {
+        Cell* const cells = &at(row, column);
+        if (std::memcmp(cells, from, count * sizeof(Cell)) == 0) {
+            return false;
+        }
+        std::memcpy(cells, from, count * sizeof(Cell));
+        return true;
     }
 
     // Rows first + 1 to last move up one row, row first's content is lost and row last

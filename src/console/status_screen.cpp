@@ -38,7 +38,7 @@ void StatusScreen::start() {
 
 void StatusScreen::tick() {
     spinnerIndex_ = static_cast<std::uint16_t>(spinnerIndex_ % 4 + 1);
-    Console::StreamTake& take = tickTakes_[spinnerIndex_ - 1];
+    OperationTake& take = tickTakes_[spinnerIndex_ - 1];
     if (console_.canRepeat(take)) {
         console_.repeat(take);
         return;

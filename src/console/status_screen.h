@@ -27,8 +27,8 @@ class StatusScreen {
     std::uint16_t spinnerIndex_ = 0;
     // In stream mode the bytes of a tick depend only on the spinner, those of a count
     // only on the number: each is taken once and repeated while it stands.
-    Console::StreamTake tickTakes_[4];
-    Console::StreamTake countTake_;
+    OperationTake tickTakes_[4];
+    OperationTake countTake_;
     std::int64_t countTaken_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/plain_console_test_support.h"
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_standard_output.h"
 #include "platform/testing/fake_terminal.h"
@@ -142,58 +143,63 @@ TEST_F(StatusScreenTest, AOneLineLogEndsWithDoneAndRow5BlankFromColumn16) {
     expectCursor(8, 1);
 }
 
-// In stream mode the screen repeats what it has taken of a tick or a count; the bytes
-// and the console's state must stay those of the operations themselves, made here one
-// by one on a console of their own.
-class StreamedStatusScreenTest : public ::testing::Test {
+// The screen repeats what it has taken of a tick or a count; the bytes, the cells and
+// the console's state must stay those of the operations themselves, made here one by
+// one on a console of their own. In stream mode and on the display.
+class StatusScreenTakeTest : public ::testing::TestWithParam<bool> {
   protected:
-    StreamedStatusScreenTest() {
-        for (FakeTerminal* t : {&terminal, &plainTerminal}) {
-            t->outputIsTerminal = false;
-        }
+    StatusScreenTakeTest() {
+        terminal.outputIsTerminal = !GetParam();
         console.setUp();
-        plain.setUp();
     }
 
     void plainTick(int spinner) {
-        plain.moveTo(5, 16);
-        plain.setForeground(14);
-        plain.printText(std::string(1, "|/-\\"[(spinner - 1) % 4]));
-        plain.setForeground(12);
-        plain.printLine(" Working...");
+        Console& c = plain.console;
+        c.moveTo(5, 16);
+        c.setForeground(14);
+        c.printText(std::string(1, "|/-\\"[(spinner - 1) % 4]));
+        c.setForeground(12);
+        c.printLine(" Working...");
     }
 
     void plainCount(std::int64_t n) {
-        plain.moveTo(6, 1);
-        plain.setForeground(15);
-        plain.printText("Uploads found:");
-        plain.setForeground(14);
-        plain.printIntegerLine(n);
+        Console& c = plain.console;
+        c.moveTo(6, 1);
+        c.setForeground(15);
+        c.printText("Uploads found:");
+        c.setForeground(14);
+        c.printIntegerLine(n);
     }
 
-    // Both consoles wrote the same bytes and stand alike.
-    void expectAlike(const std::string& when) const {
-        ASSERT_EQ(out.bytes(), plainOut.bytes()) << when;
-        EXPECT_EQ(console.cursorRow(), plain.cursorRow()) << when;
-        EXPECT_EQ(console.cursorColumn(), plain.cursorColumn()) << when;
-        EXPECT_EQ(console.attribute(), plain.attribute()) << when;
+    // Writes over cells of the screen's texts, and then puts the cursor and the colour
+    // back where the tick or the count starts from.
+    void scribble(int row, int column, int backToRow, int backToForeground) {
+        for (Console* c : {&console, &plain.console}) {
+            c->moveTo(row, column);
+            c->printLine("scribble");
+            c->moveTo(backToRow, 1);
+            c->setForeground(backToForeground);
+        }
     }
+
+    void expectAlike(const std::string& when) const { plain.expectAlike(console, out, when); }
 
     FakeStandardOutput out;
     FakeTerminal terminal;
     FakeClock clock;
     Console console{out, terminal, clock};
     StatusScreen screen{console};
-    FakeStandardOutput plainOut;
-    FakeTerminal plainTerminal;
-    FakeClock plainClock;
-    Console plain{plainOut, plainTerminal, plainClock};
+    PlainConsole plain{GetParam()};
 };
 
-TEST_F(StreamedStatusScreenTest, EveryLineWritesWhatItsOperationsWrite) {
+INSTANTIATE_TEST_SUITE_P(Modes, StatusScreenTakeTest, ::testing::Values(true, false),
+                         consoleModeName);
+
+TEST_P(StatusScreenTakeTest, EveryLineDoesWhatItsOperationsDo) {
     // Counts that stay, step, jump to a longer text and go back; and, on some lines, a
-    // text written before the tick or the count that leaves the stream short of a line's
-    // start, far enough on that the next text no longer fits there.
+    // text written before the tick or the count: it leaves the stream short of a line's
+    // start, far enough on that the next text no longer fits there, and on the display
+    // it stands over the cells of the count. The clock moves on, so that frames are drawn.
     const std::int64_t counts[] = {0, 0, 0, 1, 1, 2, 2, 2, 2, 10, 10, 9, 123456789012, 123456789012,
                                    3, 3, 3, 3, 3, 3, 4, 4};
     const std::string leftOpen(75, 'x');
@@ -204,18 +210,27 @@ TEST_F(StreamedStatusScreenTest, EveryLineWritesWhatItsOperationsWrite) {
         const std::string when = "line " + std::to_string(line);
         if (line == 7 || line == 16) {
             console.printText(leftOpen);
-            plain.printText(leftOpen);
+            plain.console.printText(leftOpen);
+        }
+        if (line == 19) {
+            scribble(5, 20, 7, 14);
         }
         screen.tick();
         plainTick(++spinner);
         expectAlike(when + " tick");
+        if (line == 14) {
+            scribble(6, 3, 6, 12);
+        }
         if (line == 8 || line == 10 || line == 17) {
             console.printText(leftOpen);
-            plain.printText(leftOpen);
+            plain.console.printText(leftOpen);
         }
         screen.count(n);
         plainCount(n);
         expectAlike(when + " count");
+        for (FakeClock* c : {&clock, &plain.clock}) {
+            c->advance(line % 3 == 0 ? ScreenRenderer::framePeriodMilliseconds : 1);
+        }
     }
 }
 

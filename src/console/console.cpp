@@ -53,8 +53,17 @@ void Console::setUp() {
     streamColumn_ = 1;
 }
 
+void Console::repeatOnDisplay(const OperationTake& take) {
+    if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(), take.cellCount_)) {
+        noteChange();
+    }
+    afterDisplayChange();
+}
+
 void Console::beginTake(OperationTake& take) {
-    take = OperationTake{};
+    take.width_ = 0;
+    take.length_ = 0;
+    take.cellCount_ = 0;
     take.streamMode_ = streamMode_;
     take.startRow_ = row_;
     take.startColumn_ = column_;

@@ -72,18 +72,15 @@ class Console {
     }
     // What the operations of the take would do: one append, or one run of cells and
     // one question whether a frame is due.
-    void repeat(const OperationTake& take) {
+    [[gnu::always_inline]] void repeat(const OperationTake& take) {
         row_ = take.row_;
         column_ = take.column_;
         attribute_ = take.attribute_;
         if (streamMode_) {
             out_.append(take.bytes());
-            return;
+        } else {
+            repeatOnDisplay(take);
         }
-        if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(), take.cellCount_)) {
-            noteChange();
-        }
-        afterDisplayChange();
     }
     // Runs the operations as they are and takes what they did; a group the take cannot
     // stand for, or one that fails, leaves the take empty.
@@ -205,6 +202,7 @@ class Console {
     }
 
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);
+    void repeatOnDisplay(const OperationTake& take);
     void beginTake(OperationTake& take);
     void finishTake(OperationTake& take);
     // An operation that a take cannot stand for.

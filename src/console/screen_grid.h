@@ -36,14 +36,8 @@ class ScreenGrid {
     }
 
     // Writes count cells into row from column on, the same way.
-    static_assert(sizeof(Cell) == 2, "cells are compared and copied as bytes");
     bool writeCells(int row, int column, const Cell* from, std::size_t count) {
-        Cell* const cells = &at(row, column);
-        if (std::memcmp(cells, from, count * sizeof(Cell)) == 0) {
-            return false;
-        }
-        std::memcpy(cells, from, count * sizeof(Cell));
-        return true;
+        return copyChangedCells(&at(row, column), from, count);
     }
 
     // Rows first + 1 to last move up one row, row first's content is lost and row last
@@ -71,8 +65,20 @@ class ScreenGrid {
         return changed;
     }
 
+    static bool copyCellByCell(Cell* cells, const Cell* from, std::size_t count) {
+        bool changed = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(cells[i] == from[i])) {
+                cells[i] = from[i];
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
     // For a text of at least longRun bytes.
     static bool writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute);
+    static bool copyChangedCells(Cell* cells, const Cell* from, std::size_t count);
 
     int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
 

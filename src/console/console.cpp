@@ -53,7 +53,42 @@ void Console::setUp() {
     streamColumn_ = 1;
 }
 
+void Console::repeatOnDisplay(const OperationTake& take) {
+    if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(), take.cellCount_)) {
+        noteChange();
+    }
+    afterDisplayChange();
+}
+
+void Console::beginTake(OperationTake& take) {
+    take.width_ = 0;
+    take.length_ = 0;
+    take.cellCount_ = 0;
+    take.streamMode_ = streamMode_;
+    take.startRow_ = row_;
+    take.startColumn_ = column_;
+    take.startAttribute_ = attribute_;
+    // In stream mode the bytes depend on the stream's column too; a take starts at
+    // the start of a line.
+    take.spoilt_ = streamMode_ && streamColumn_ != 1;
+    taking_ = &take;
+}
+
+// A stream take ends at the start of a line, as the next repeat must begin there.
+void Console::finishTake(OperationTake& take) {
+    taking_ = nullptr;
+    if (take.spoilt_ || (streamMode_ && streamColumn_ != 1)) {
+        return;
+    }
+    take.width_ = width();
+    take.height_ = height();
+    take.row_ = row_;
+    take.column_ = column_;
+    take.attribute_ = attribute_;
+}
+
 void Console::clear() {
+    spoilTake();
     useDisplay();
     grid_.fill(blank());
     row_ = 1;
@@ -73,6 +108,7 @@ void Console::askForFrame() {
 // The whole rule: a text that does not fit starts on the next line, a text longer
 // than the row wraps, a line end on the window's last row scrolls.
 void Console::printOnDisplayByRule(std::string_view text, bool withLineEnd) {
+    spoilTake();
     if (!fits(text.size(), column_, width())) {
         lineEnd();
     }
@@ -149,11 +185,13 @@ void Console::typeOnDisplay(std::string_view bytes) {
 }
 
 void Console::beep() {
+    spoilTake();
     out_.write(std::string_view(&bell, 1));
     out_.flush();
 }
 
 void Console::writeThroughSystem(std::string_view bytes) {
+    spoilTake();
     // Until the run has drawn anything the terminal itself is the screen, with its
     // own cursor: a report before the banner must not paint over what it shows.
     if (streamMode_ || !renderer_.begun()) {
@@ -167,6 +205,7 @@ void Console::writeThroughSystem(std::string_view bytes) {
 }
 
 void Console::present() {
+    spoilTake();
     if (streamMode_) {
         out_.flush();
         return;
@@ -175,6 +214,7 @@ void Console::present() {
 }
 
 void Console::handBack() {
+    spoilTake();
     if (streamMode_ || handedBack_) {
         out_.flush();
         return;

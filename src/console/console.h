@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/cell.h"
+#include "console/operation_take.h"
 #include "console/screen_grid.h"
 #include "console/screen_renderer.h"
 #include "platform/clock.h"
@@ -60,6 +61,41 @@ class Console {
     [[gnu::always_inline]] void printIntegerLine(std::int64_t n) { print(integerTextOf(n), true); }
     void beep();
 
+    // A group of operations, run by runAndTake, can be repeated by its take when it
+    // starts from the state it was taken from: the same screen, mode, cursor and colour,
+    // in stream mode at the start of a line.
+    bool canRepeat(const OperationTake& take) const {
+        return take.width_ == width() && take.height_ == height() &&
+               take.streamMode_ == streamMode_ && take.startRow_ == row_ &&
+               take.startColumn_ == column_ && take.startAttribute_ == attribute_ &&
+               (streamMode_ ? streamColumn_ == 1 : renderer_.begun());
+    }
+    // What the operations of the take would do: one append, or one run of cells and
+    // one question whether a frame is due.
+    [[gnu::always_inline]] void repeat(const OperationTake& take) {
+        row_ = take.row_;
+        column_ = take.column_;
+        attribute_ = take.attribute_;
+        if (streamMode_) {
+            out_.append(take.bytes());
+        } else {
+            repeatOnDisplay(take);
+        }
+    }
+    // Runs the operations as they are and takes what they did; a group the take cannot
+    // stand for, or one that fails, leaves the take empty.
+    template <typename Operations>
+    void runAndTake(OperationTake& take, Operations operations) {
+        beginTake(take);
+        try {
+            operations();
+        } catch (...) {
+            taking_ = nullptr;
+            throw;
+        }
+        finishTake(take);
+    }
+
     // Bytes written to standard output through the operating system (the untrapped
     // report, the key prompt): in console mode they land at the cursor as a teletype
     // prints them; in stream mode they go to standard output.
@@ -113,11 +149,11 @@ class Console {
     }
 
     // In stream mode the fit test counts the bytes written since the last line end.
-    [[gnu::always_inline]] void printToStream(std::string_view text, bool withLineEnd) {
+    void printToStream(std::string_view text, bool withLineEnd) {
         if (!fits(text.size(), streamColumn_, width())) {
             streamLineEnd();
         }
-        out_.append(text);
+        appendToStream(text);
         streamColumn_ += static_cast<std::int64_t>(text.size());
         if (withLineEnd) {
             streamLineEnd();
@@ -125,8 +161,15 @@ class Console {
     }
 
     void streamLineEnd() {
-        out_.append("\r\n");
+        appendToStream("\r\n");
         streamColumn_ = 1;
+    }
+
+    void appendToStream(std::string_view bytes) {
+        out_.append(bytes);
+        if (taking_) {
+            taking_->keepBytes(bytes);
+        }
     }
 
     // Every text of the status screen is short of the row's end and leaves the cursor
@@ -149,6 +192,9 @@ class Console {
 
     // The text as one run of cells from the cursor on, ending on the cursor's row.
     void putRun(std::string_view text) {
+        if (taking_) {
+            taking_->keepRun(row_, column_, text, attribute_);
+        }
         if (grid_.writeRun(row_, column_, text, attribute_)) {
             noteChange();
         }
@@ -156,6 +202,15 @@ class Console {
     }
 
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);
+    void repeatOnDisplay(const OperationTake& take);
+    void beginTake(OperationTake& take);
+    void finishTake(OperationTake& take);
+    // An operation that a take cannot stand for.
+    void spoilTake() {
+        if (taking_) {
+            taking_->spoilt_ = true;
+        }
+    }
     void putText(std::string_view text);
     void put(char c);
     void lineEnd();
@@ -202,6 +257,8 @@ class Console {
     int column_ = 1;  // width + 1 once the last cell of the row has been written
     std::uint8_t attribute_ = attributeOf(7);
     std::int64_t streamColumn_ = 1;
+    // The take being made while runAndTake runs its operations.
+    OperationTake* taking_ = nullptr;
     // A cell has changed since the renderer was last asked for a frame.
     bool changedSinceFrameCheck_ = false;
     bool integerKnown_ = false;

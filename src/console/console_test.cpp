@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "console/plain_console_test_support.h"
 #include "failure/run_failure.h"
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_standard_output.h"
@@ -438,6 +439,185 @@ TEST_F(StreamModeTest, BeepAndSystemBytesGoIntoTheStream) {
     console.beep();
     console.writeThroughSystem("\r\nreport\r\n");
     EXPECT_EQ(out.bytes(), "x\x07\r\nreport\r\n");
+}
+
+// A group of operations taken once and then repeated, in stream mode and on the
+// display, beside a console of its own that makes the operations every time.
+class OperationTakeTest : public ConsoleTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    OperationTakeTest() {
+        terminal.outputIsTerminal = !GetParam();
+        console.setUp();
+    }
+
+    // Makes the same operations on both consoles.
+    void onBoth(const std::function<void(Console&)>& operations) {
+        operations(console);
+        operations(plain.console);
+    }
+
+    PlainConsole plain{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, OperationTakeTest, ::testing::Values(true, false), consoleModeName);
+
+TEST_P(OperationTakeTest, ARepeatDoesWhatTheGroupDid) {
+    const auto group = [](Console& c) {
+        c.moveTo(9, 4);
+        c.setForeground(13);
+        c.printText("ab");
+        c.setForeground(2);
+        c.printLine("cd");
+    };
+    const auto between = [](Console& c) {
+        c.moveTo(10, 1);
+        c.setForeground(7);
+    };
+    OperationTake take;
+    onBoth(between);
+    console.runAndTake(take, [&] { group(console); });
+    group(plain.console);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Cells of the group changed in between are written again.
+        onBoth([&](Console& c) {
+            between(c);
+            if (round == 2) {
+                c.moveTo(9, 5);
+                c.printLine("x");
+                between(c);
+            }
+        });
+        ASSERT_TRUE(console.canRepeat(take));
+        console.repeat(take);
+        group(plain.console);
+        console.present();
+        plain.console.present();
+        plain.expectAlike(console, out);
+    }
+}
+
+TEST_P(OperationTakeTest, ARepeatNeedsTheStateItWasTakenFrom) {
+    OperationTake take;
+    console.moveTo(3, 3);
+    console.setForeground(4);
+    console.runAndTake(take, [&] { console.printLine("ab"); });
+    struct Case {
+        int row;
+        int column;
+        int foreground;
+        bool repeats;
+    };
+    for (const Case& c :
+         {Case{3, 3, 4, true}, Case{2, 3, 4, false}, Case{3, 2, 4, false}, Case{3, 3, 5, false}}) {
+        SCOPED_TRACE(c.row * 10000 + c.column * 100 + c.foreground);
+        console.moveTo(c.row, c.column);
+        console.setForeground(c.foreground);
+        EXPECT_EQ(console.canRepeat(take), c.repeats);
+    }
+}
+
+TEST_P(OperationTakeTest, OnlyAGroupTheTakeCanStandForIsTaken) {
+    const bool stream = GetParam();
+    struct Case {
+        const char* name;
+        bool stream;
+        bool display;
+        std::function<void(Console&)> group;
+    };
+    const Case cases[] = {
+        {"ends inside a line", true, false, [](Console& c) { c.printText("ab"); }},
+        {"fails", true, true,
+         [](Console& c) {
+             c.printLine("ab");
+             c.setForeground(99);
+         }},
+        {"too long to keep", true, false,
+         [](Console& c) { c.printLine(std::string(OperationTake::byteCapacity - 1, 'a')); }},
+        {"writes two runs apart", false, true,
+         [](Console& c) {
+             c.printText("ab");
+             c.moveTo(2, 1);
+             c.printText("cd");
+         }},
+        {"scrolls", false, true,
+         [](Console& c) {
+             c.moveTo(24, 1);
+             c.printLine("ab");
+         }},
+        {"wraps", false, true, [](Console& c) { c.printText(std::string(81, 'a')); }},
+        {"clears", true, true, [](Console& c) { c.clear(); }},
+        {"beeps", true, true, [](Console& c) { c.beep(); }},
+        {"writes through the system", true, true,
+         [](Console& c) { c.writeThroughSystem("ab\r\n"); }},
+        {"presents", true, true, [](Console& c) { c.present(); }},
+        {"hands back", true, true, [](Console& c) { c.handBack(); }},
+    };
+    for (const Case& c : cases) {
+        if (!(stream ? c.stream : c.display)) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        console.setUp();
+        console.moveTo(1, 1);
+        OperationTake take;
+        // A take made before is given up, not kept for the new operations.
+        console.runAndTake(take, [&] { console.printLine("kept"); });
+        ASSERT_TRUE(take.taken());
+        console.moveTo(1, 1);
+        try {
+            console.runAndTake(take, [&] { c.group(console); });
+        } catch (const RunFailure&) {
+        }
+        EXPECT_FALSE(take.taken());
+    }
+}
+
+// In stream mode the bytes also depend on the column of the stream.
+TEST_F(StreamModeTest, AStreamTakeStartsAtTheStartOfALine) {
+    OperationTake take;
+    console.printText("ab");
+    console.runAndTake(take, [&] { console.printLine("cd"); });
+    EXPECT_FALSE(take.taken());
+    console.runAndTake(take, [&] { console.printLine("cd"); });
+    ASSERT_TRUE(take.taken());
+    console.printText("ab");
+    EXPECT_FALSE(console.canRepeat(take));
+}
+
+// The fit test depends on the width and moveTo on the height, so a take stands only for
+// the screen size it was taken at.
+TEST_P(OperationTakeTest, ATakeStandsOnlyForTheScreenSizeItWasTakenAt) {
+    struct Case {
+        TerminalSize from;
+        TerminalSize to;
+    };
+    for (const Case& c : {Case{{80, 50}, {80, 25}}, Case{{80, 25}, {40, 25}}}) {
+        SCOPED_TRACE(c.to.columns * 100 + c.to.rows);
+        terminal.terminalSize = c.from;
+        console.setUp();
+        OperationTake take;
+        console.runAndTake(take, [&] { console.printLine(std::string(30, 'a')); });
+        ASSERT_TRUE(take.taken());
+        terminal.terminalSize = c.to;
+        console.setUp();
+        EXPECT_FALSE(console.canRepeat(take));
+        terminal.terminalSize = c.from;
+        console.setUp();
+        EXPECT_TRUE(console.canRepeat(take));
+    }
+}
+
+// A take from one mode does not stand for the other.
+TEST_F(ConsoleTest, ATakeStandsOnlyForTheModeItWasTakenIn) {
+    OperationTake take;
+    console.moveTo(1, 1);
+    console.runAndTake(take, [&] { console.printLine("ab"); });
+    console.moveTo(1, 1);
+    ASSERT_TRUE(console.canRepeat(take));
+    terminal.outputIsTerminal = false;
+    console.setUp();
+    EXPECT_FALSE(console.canRepeat(take));
 }
 
 }  // namespace

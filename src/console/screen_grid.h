@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +35,11 @@ class ScreenGrid {
         return writeCellByCell(cells, text, attribute);
     }
 
+    // Writes count cells into row from column on, the same way.
+    bool writeCells(int row, int column, const Cell* from, std::size_t count) {
+        return copyChangedCells(&at(row, column), from, count);
+    }
+
     // Rows first + 1 to last move up one row, row first's content is lost and row last
     // becomes blank; the rows outside first to last are not touched.
     void scrollUp(int first, int last, Cell blank) {
@@ -58,8 +65,20 @@ class ScreenGrid {
         return changed;
     }
 
+    static bool copyCellByCell(Cell* cells, const Cell* from, std::size_t count) {
+        bool changed = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(cells[i] == from[i])) {
+                cells[i] = from[i];
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
     // For a text of at least longRun bytes.
     static bool writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute);
+    static bool copyChangedCells(Cell* cells, const Cell* from, std::size_t count);
 
     int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace fchron {
 namespace {
@@ -67,6 +68,30 @@ TEST(ScreenGridTest, ARunTellsWhetherAnyCellChanged) {
             EXPECT_TRUE(grid.writeRun(6, 15, text, 14)) << length << ", byte " << differs;
             grid.at(6, 15 + static_cast<int>(differs)).attribute = 12;
             EXPECT_TRUE(grid.writeRun(6, 15, text, 14)) << length << ", attribute " << differs;
+        }
+    }
+}
+
+// Cells made already (a repeated status text) are written the same way: only a
+// difference, wherever it is, is a change, and afterwards the row holds them all.
+TEST(ScreenGridTest, CellsWrittenAsTheyAreTellWhetherAnyChanged) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        std::vector<Cell> cells;
+        for (const char c : textOfLength(length)) {
+            cells.push_back(Cell{c, 14});
+        }
+        ScreenGrid grid(80, 25);
+        EXPECT_EQ(grid.writeCells(6, 15, cells.data(), length), length > 0) << length;
+        EXPECT_FALSE(grid.writeCells(6, 15, cells.data(), length)) << length;
+        for (std::size_t differs = 0; differs < length; ++differs) {
+            const int column = 15 + static_cast<int>(differs);
+            grid.at(6, column).attribute = 12;
+            EXPECT_TRUE(grid.writeCells(6, 15, cells.data(), length)) << length << ", " << differs;
+            for (std::size_t at = 0; at < length; ++at) {
+                ASSERT_EQ(grid.at(6, 15 + static_cast<int>(at)), cells[at]) << length << ", " << at;
+            }
+            EXPECT_EQ(grid.at(6, 14), Cell{});
+            EXPECT_EQ(grid.at(6, 15 + static_cast<int>(length)), Cell{});
         }
     }
 }

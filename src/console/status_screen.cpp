@@ -38,6 +38,24 @@ void StatusScreen::start() {
 
 void StatusScreen::tick() {
     spinnerIndex_ = static_cast<std::uint16_t>(spinnerIndex_ % 4 + 1);
+    OperationTake& take = tickTakes_[spinnerIndex_ - 1];
+    if (console_.canRepeat(take)) {
+        console_.repeat(take);
+        return;
+    }
+    console_.runAndTake(take, [this] { drawSpinner(); });
+}
+
+void StatusScreen::count(std::int64_t n) {
+    if (n == countTaken_ && console_.canRepeat(countTake_)) {
+        console_.repeat(countTake_);
+        return;
+    }
+    console_.runAndTake(countTake_, [this, n] { drawCount(n); });
+    countTaken_ = n;
+}
+
+void StatusScreen::drawSpinner() {
     console_.moveTo(5, 16);
     console_.setForeground(yellow);
     console_.printText(spinnerTexts[spinnerIndex_ - 1]);
@@ -45,7 +63,7 @@ void StatusScreen::tick() {
     console_.printLine(working);
 }
 
-void StatusScreen::count(std::int64_t n) {
+void StatusScreen::drawCount(std::int64_t n) {
     console_.moveTo(6, 1);
     console_.setForeground(white);
     console_.printText(uploadsFound);

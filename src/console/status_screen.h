@@ -20,8 +20,16 @@ class StatusScreen {
     std::uint16_t spinnerIndex() const { return spinnerIndex_; }
 
   private:
+    void drawSpinner();
+    void drawCount(std::int64_t n);
+
     Console& console_;
     std::uint16_t spinnerIndex_ = 0;
+    // In stream mode the bytes of a tick depend only on the spinner, those of a count
+    // only on the number: each is taken once and repeated while it stands.
+    OperationTake tickTakes_[4];
+    OperationTake countTake_;
+    std::int64_t countTaken_ = 0;
 };
 
 }  // namespace fchron

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/plain_console_test_support.h"
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_standard_output.h"
 #include "platform/testing/fake_terminal.h"
@@ -140,6 +141,97 @@ TEST_F(StatusScreenTest, AOneLineLogEndsWithDoneAndRow5BlankFromColumn16) {
     expectBlank(7, 22);
     EXPECT_EQ(console.attribute(), 10);
     expectCursor(8, 1);
+}
+
+// The screen repeats what it has taken of a tick or a count; the bytes, the cells and
+// the console's state must stay those of the operations themselves, made here one by
+// one on a console of their own. In stream mode and on the display.
+class StatusScreenTakeTest : public ::testing::TestWithParam<bool> {
+  protected:
+    StatusScreenTakeTest() {
+        terminal.outputIsTerminal = !GetParam();
+        console.setUp();
+    }
+
+    void plainTick(int spinner) {
+        Console& c = plain.console;
+        c.moveTo(5, 16);
+        c.setForeground(14);
+        c.printText(std::string(1, "|/-\\"[(spinner - 1) % 4]));
+        c.setForeground(12);
+        c.printLine(" Working...");
+    }
+
+    void plainCount(std::int64_t n) {
+        Console& c = plain.console;
+        c.moveTo(6, 1);
+        c.setForeground(15);
+        c.printText("Uploads found:");
+        c.setForeground(14);
+        c.printIntegerLine(n);
+    }
+
+    // Writes over cells of the screen's texts, and then puts the cursor and the colour
+    // back where the tick or the count starts from.
+    void scribble(int row, int column, int backToRow, int backToForeground) {
+        for (Console* c : {&console, &plain.console}) {
+            c->moveTo(row, column);
+            c->printLine("scribble");
+            c->moveTo(backToRow, 1);
+            c->setForeground(backToForeground);
+        }
+    }
+
+    void expectAlike(const std::string& when) const { plain.expectAlike(console, out, when); }
+
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    Console console{out, terminal, clock};
+    StatusScreen screen{console};
+    PlainConsole plain{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, StatusScreenTakeTest, ::testing::Values(true, false),
+                         consoleModeName);
+
+TEST_P(StatusScreenTakeTest, EveryLineDoesWhatItsOperationsDo) {
+    // Counts that stay, step, jump to a longer text and go back; and, on some lines, a
+    // text written before the tick or the count: it leaves the stream short of a line's
+    // start, far enough on that the next text no longer fits there, and on the display
+    // it stands over the cells of the count. The clock moves on, so that frames are drawn.
+    const std::int64_t counts[] = {0, 0, 0, 1, 1, 2, 2, 2, 2, 10, 10, 9, 123456789012, 123456789012,
+                                   3, 3, 3, 3, 3, 3, 4, 4};
+    const std::string leftOpen(75, 'x');
+    int spinner = 0;
+    int line = 0;
+    for (std::int64_t n : counts) {
+        ++line;
+        const std::string when = "line " + std::to_string(line);
+        if (line == 7 || line == 16) {
+            console.printText(leftOpen);
+            plain.console.printText(leftOpen);
+        }
+        if (line == 19) {
+            scribble(5, 20, 7, 14);
+        }
+        screen.tick();
+        plainTick(++spinner);
+        expectAlike(when + " tick");
+        if (line == 14) {
+            scribble(6, 3, 6, 12);
+        }
+        if (line == 8 || line == 10 || line == 17) {
+            console.printText(leftOpen);
+            plain.console.printText(leftOpen);
+        }
+        screen.count(n);
+        plainCount(n);
+        expectAlike(when + " count");
+        for (FakeClock* c : {&clock, &plain.clock}) {
+            c->advance(line % 3 == 0 ? ScreenRenderer::framePeriodMilliseconds : 1);
+        }
+    }
 }
 
 }  // namespace

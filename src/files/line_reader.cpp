@@ -270,6 +270,11 @@ std::string_view LineReader::cutLineByRule(OpenFile& file) {
 
 std::int16_t LineReader::atEnd(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
+    // Asked after every line: a byte still held in the block answers it without the
+    // block input, unless it is Ctrl-Z, which may end the data.
+    if (file.dataLeft && file.position < file.fillCount && file.buffer[file.position] != ctrlZ) {
+        return 0;
+    }
     try {
         return BlockInput(table_.fileSystem(), file).nextByteAvailable() ? 0 : -1;
     } catch (RunFailure& failure) {

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "console/cell.h"
+
+namespace fchron {
+
+// What a group of console operations did, taken as they ran: in stream mode the bytes
+// written, on the display the one run of cells written, and in both the cursor and
+// the colour left behind. The status screen makes the same few groups for every line
+// of the log; a group that starts from the same state on the same screen does the
+// same again, so the console can repeat the take instead of making the operations.
+class OperationTake {
+  public:
+    static constexpr std::size_t byteCapacity = 64;
+    // The longest run of cells: one row of the widest screen.
+    static constexpr std::size_t cellCapacity = 80;
+
+    bool taken() const { return width_ != 0; }
+
+  private:
+    friend class Console;
+
+    void keepBytes(std::string_view bytes) {
+        if (length_ + bytes.size() > byteCapacity) {
+            spoilt_ = true;
+            return;
+        }
+        std::memcpy(bytes_.data() + length_, bytes.data(), bytes.size());
+        length_ += bytes.size();
+    }
+
+    // The runs of a group must join into one on one row.
+    void keepRun(int row, int column, std::string_view text, std::uint8_t attribute) {
+        if (cellCount_ == 0) {
+            runRow_ = row;
+            runColumn_ = column;
+        }
+        if (row != runRow_ || column != runColumn_ + static_cast<int>(cellCount_) ||
+            cellCount_ + text.size() > cellCapacity) {
+            spoilt_ = true;
+            return;
+        }
+        for (const char c : text) {
+            cells_[cellCount_++] = Cell{c, attribute};
+        }
+    }
+
+    std::string_view bytes() const { return {bytes_.data(), length_}; }
+
+    // The screen and the state the group started from; width 0 while nothing is taken.
+    bool streamMode_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    int startRow_ = 0;
+    int startColumn_ = 0;
+    std::uint8_t startAttribute_ = 0;
+    // The state it left.
+    int row_ = 0;
+    int column_ = 0;
+    std::uint8_t attribute_ = 0;
+    // Something the take cannot stand for happened while the group ran.
+    bool spoilt_ = false;
+    std::array<char, byteCapacity> bytes_{};
+    std::size_t length_ = 0;
+    int runRow_ = 0;
+    int runColumn_ = 0;
+    std::array<Cell, cellCapacity> cells_{};
+    std::size_t cellCount_ = 0;
+};
+
+}  // namespace fchron

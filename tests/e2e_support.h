@@ -1,9 +1,13 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,5 +94,41 @@ struct DemoBbs {
 
 // The banner as stream mode writes it.
 std::string streamBanner();
+
+// The caller log as a FIFO that the test writes to while the run reads it. The test's
+// own end is open for reading as well, so that the run's opening never waits; the
+// run meets the end of the log when the test closes it.
+class FifoLog {
+  public:
+    explicit FifoLog(const std::string& path) {
+        std::remove(path.c_str());
+        if (::mkfifo(path.c_str(), 0600) != 0) {
+            throw std::runtime_error("mkfifo failed");
+        }
+        // Close-on-exec: tmux must not keep the log open after the test has closed it.
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0) {
+            throw std::runtime_error("cannot open the FIFO");
+        }
+    }
+    ~FifoLog() { close(); }
+    FifoLog(const FifoLog&) = delete;
+    FifoLog& operator=(const FifoLog&) = delete;
+
+    void write(const std::string& bytes) {
+        if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+            throw std::runtime_error("cannot write the FIFO");
+        }
+    }
+    void close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+  private:
+    int fd_ = -1;
+};
 
 }  // namespace e2e

@@ -1,7 +1,9 @@
 // How runs end on the real host: exit code 0 on every path, and the untrapped report.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "e2e_support.h"
 #include "tmux_screen.h"
@@ -131,17 +133,19 @@ TEST(RunEnding, KeyPromptWaitsForAKeyPressedAfterIt) {
     if (!tmuxAvailable()) {
         GTEST_SKIP() << "tmux is not installed";
     }
-    // Enough lines that the scan is still running when the first key arrives: a line
-    // takes well under a microsecond, so some millions of them, kept short.
-    std::string log = "Mike Jones logged on at 19:42:10\r\n";
-    for (int i = 0; i < 2000000; ++i) {
-        log += "x\r\n";
-    }
-    DemoBbs bbs(log + "logged on\r\n");
+    // The caller log is a FIFO, so the scan is surely still waiting for it when the first
+    // key arrives, however fast the machine.
+    DemoBbs bbs("");
+    FifoLog log(bbs.logPath());
     TmuxSession session(bbs.dir.path(), std::string("LD_PRELOAD=") + FCHRON_FAIL_CLOSE_PRELOAD +
                                             " ASAN_OPTIONS=verify_asan_link_order=0");
+    log.write("Mike Jones logged on at 19:42:10\r\n");
     ASSERT_TRUE(session.waitForText("Working...", 10000));
     session.sendKeys("a");
+    // The key has reached the terminal before the log goes on to its end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    log.write("logged on\r\n");
+    log.close();
     ASSERT_TRUE(session.waitForText("Hit any key to return to system", 30000));
     EXPECT_FALSE(session.waitForExit(1000)) << "a key typed before the prompt ended the wait";
     session.sendKeys("b");

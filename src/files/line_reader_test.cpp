@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure_test_support.h"
 #include "failure/run_failure.h"
 #include "platform/testing/fake_file_system.h"
 
@@ -17,19 +18,6 @@ using Op = FakeFileSystem::Op;
 
 const std::string logName = "C:\\DATA\\CALLERS.LOG";
 const std::string ctrlZ = "\x1a";
-
-// Runs an operation that must fail and returns the failure's number.
-template <typename Operation>
-int failureNumberOf(Operation operation) {
-    try {
-        operation();
-    } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message(), failureMessage(failure.number()));
-        return failure.number();
-    }
-    ADD_FAILURE() << "no failure was raised";
-    return 0;
-}
 
 // Reads the way the caller-log scan does: while the end test gives 0, a line.
 std::vector<ByteString> readAll(LineReader& reader) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "failure/failure_test_support.h"
 #include "failure/run_failure.h"
 #include "platform/testing/fake_file_system.h"
 
@@ -16,18 +17,6 @@ using Op = FakeFileSystem::Op;
 using Sizes = std::vector<std::size_t>;
 
 const std::string bulletinName = "C:\\DATA\\UPLOAD.BBS";
-
-template <typename Operation>
-int failureNumberOf(Operation operation) {
-    try {
-        operation();
-    } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message(), failureMessage(failure.number()));
-        return failure.number();
-    }
-    ADD_FAILURE() << "no failure was raised";
-    return 0;
-}
 
 class TextWriterTest : public ::testing::Test {
   protected:

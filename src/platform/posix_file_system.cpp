@@ -591,8 +591,7 @@ void PosixFileSystem::discard(FileHandle handle) {
 }
 
 bool PosixFileSystem::isRegularFile(FileHandle handle) {
-    struct stat status {};
-    return ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+    return isDiskFile(handle);
 }
 
 std::optional<FileIdentity> PosixFileSystem::identityOf(FileHandle handle) {

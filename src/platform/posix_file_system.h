@@ -57,7 +57,7 @@ class PosixFileSystem : public FileSystem {
     bool isCharacterDevice(FileHandle handle) override;
     bool isRegularFile(FileHandle handle) override;
     std::optional<FileIdentity> identityOf(FileHandle handle) override;
-    bool readMayWait(FileHandle handle) override { return !isDiskFile(handle); }
+    bool readMayWait(FileHandle handle) override { return !isRegularFile(handle); }
     bool readWouldWait(FileHandle handle) override { return fchron::readWouldWait(handle); }
     HostError setRawMode(FileHandle handle) override;
 

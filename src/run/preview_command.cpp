@@ -110,8 +110,7 @@ Bulletin hostBulletin(const std::string& path) {
 }  // namespace
 
 int previewBulletin(FileSystem& files, const std::optional<std::string>& hostFile,
-                    [[maybe_unused]] bool useColour, [[maybe_unused]] StandardOutput& out,
-                    StandardOutput& errors) {
+                    bool useColour, StandardOutput& out, StandardOutput& errors) {
     const Bulletin bulletin = hostFile ? hostBulletin(*hostFile) : configuredBulletin(files);
     if (!bulletin.bytes) {
         errors.write(bulletin.failureLine);

@@ -24,11 +24,11 @@ constexpr std::string_view timeCode = "@X0C";
 constexpr std::string_view fileCode = "@X0F";
 constexpr std::string_view entryIndent = "     ";
 constexpr TextFinder findLoggedOn{loggedOn};
+constexpr TextFinder findOnAt{onAt};
 // What of the caller's name and of the file text fits beside its colour code.
 constexpr std::size_t callerRoom = FixedField<28>::width - callerCode.size();
 constexpr std::size_t fileRoom = FixedField<21>::width - fileCode.size();
 constexpr std::size_t timeRoom = 8;
-constexpr TextFinder findOnAt{onAt};
 
 // The 8 characters after " on at ", or from position 7 when it is absent. Its position
 // plus 7 can pass the largest 16-bit position only beyond the end of a line, where

@@ -127,6 +127,37 @@ bool scanCanRaise(int number) {
            number == failure::InputPastEndOfFile;
 }
 
+// The same log scanned line by line from copies, which the scan's sieve never passes
+// over: the failure number it ends with (0 at the end of the log) and what it built.
+int scanLineByLine(FakeFileSystem& fs, ScanState& state) {
+    LineReader files(fs, [](std::string_view) {});
+    try {
+        files.openForInput(logName, 1);
+        do {
+            scanLine(files.readLine(1), state);
+        } while (files.atEnd(1) == 0);
+    } catch (const RunFailure& failure) {
+        files.closeAll();
+        return failure.number();
+    }
+    files.closeAll();
+    return 0;
+}
+
+void requireSameScan(FakeFileSystem& fs, int failureNumber, const ScanState& state) {
+    ScanState byLines;
+    require(scanLineByLine(fs, byLines) == failureNumber,
+            "the scan and a scan line by line ended differently");
+    require(state.uploadCount == byLines.uploadCount, "the scan counted other uploads");
+    for (int slot = 1; slot <= UploadWindow::slotCount; ++slot) {
+        require(state.window.slot(slot) == byLines.window.slot(slot),
+                "the scan made other entries than a scan line by line");
+    }
+    require(state.caller.callerField.text() == byLines.caller.callerField.text() &&
+                state.caller.timeField.text() == byLines.caller.timeField.text(),
+            "the scan took another caller than a scan line by line");
+}
+
 void scanAndWrite(std::string_view log) {
     FakeFileSystem fs;
     fs.addFile(logName, std::string(log));
@@ -147,10 +178,12 @@ void scanAndWrite(std::string_view log) {
     } catch (const RunFailure& failure) {
         require(scanCanRaise(failure.number()), "the scan failed with a number it cannot raise");
         files.closeAll();
+        requireSameScan(fs, failure.number(), state);
         require(!fs.exists(bulletinName), "a bulletin appeared after the scan failed");
         return;
     }
     require(fs.openHandleCount() == 0, "the scan left the caller log open");
+    requireSameScan(fs, 0, state);
     // Small inputs never count past 32767 uploads.
     require(state.uploadCount >= 0, "the upload count went negative");
 

@@ -19,26 +19,6 @@ constexpr char lineFeed = '\n';
 constexpr char ctrlZ = '\x1a';
 constexpr int noByte = -1;
 
-// The common line: plain bytes, then CR LF, all in the block held. It is taken in one
-// piece, as a view of the block, without asking the host for anything; anything else
-// (a line end at the block's edge, an LF or zero byte in the line, Ctrl-Z, a used-up
-// block) is left to the whole rule, with nothing taken yet.
-[[gnu::always_inline]] inline bool takeLineWithinBlock(OpenFile& file, std::string_view& line) {
-    if (!file.dataLeft || file.position >= file.fillCount) {
-        return false;
-    }
-    // Ctrl-Z at the position is a rule byte itself, and a device's block is one byte,
-    // so neither comes this way.
-    const std::size_t lineEnd = file.lineRules.next(file.position);
-    if (lineEnd + 1 >= file.fillCount || file.buffer[lineEnd] != carriageReturn ||
-        file.buffer[lineEnd + 1] != lineFeed) {
-        return false;
-    }
-    line = {file.buffer.data() + file.position, lineEnd - file.position};
-    file.position = lineEnd + 2;
-    return true;
-}
-
 // Kept out of the block input, which is asked for every line: only a file that is not
 // a disk file comes here, before each of its reads.
 [[gnu::noinline]] void noticeWait(FileSystem& files, const OpenFile& file) {
@@ -106,6 +86,9 @@ class BlockInput {
         file_.position = 0;
         // From a character device Ctrl-Z is data.
         file_.lineRules.map({file_.buffer.data(), file_.fillCount}, file_.isDevice);
+        if (file_.blockWatcher) {
+            file_.blockWatcher->blockArrived({file_.buffer.data(), file_.fillCount});
+        }
         return true;
     }
 
@@ -148,7 +131,7 @@ class LineCutter {
 
     // The common line, once a block is held.
     bool cutWithinBlock(std::string_view& line) {
-        return input_.fillBuffer() && takeLineWithinBlock(file_, line);
+        return input_.fillBuffer() && takeHeldLine(file_, line);
     }
 
   private:
@@ -235,7 +218,7 @@ ByteString LineReader::readLine(std::int16_t fileNumber) {
 std::string_view LineReader::readLineView(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
     std::string_view line;
-    if (takeLineWithinBlock(file, line)) {
+    if (takeHeldLine(file, line)) {
         return line;  // most lines of a log
     }
     return readLineByRule(file);
@@ -266,6 +249,14 @@ std::string_view LineReader::cutLineByRule(OpenFile& file) {
     } catch (const std::bad_alloc&) {
         raiseOrdinary(failure::OutOfStringSpace);
     }
+}
+
+HeldLines LineReader::heldLines(std::int16_t fileNumber) {
+    return HeldLines(inputFile(fileNumber));
+}
+
+void LineReader::watchBlocks(std::int16_t fileNumber, BlockWatcher& watcher) {
+    inputFile(fileNumber).blockWatcher = &watcher;
 }
 
 std::int16_t LineReader::atEnd(std::int16_t fileNumber) {

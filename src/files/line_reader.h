@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "files/held_lines.h"
 #include "files/open_file.h"
 #include "files/open_file_table.h"
 #include "platform/file_system.h"
@@ -30,6 +31,11 @@ class LineReader {
     // operation on this reader. The caller-log scan looks at each line once and keeps
     // nothing of it, so most lines of a long log are never copied at all.
     std::string_view readLineView(std::int16_t fileNumber);
+    // From now on every block read from the input file is shown to the watcher, which
+    // must outlive the file's being open.
+    void watchBlocks(std::int16_t fileNumber, BlockWatcher& watcher);
+    // The lines that follow in the block held of the input file, each with its end test.
+    HeldLines heldLines(std::int16_t fileNumber);
     // -1 when no byte can be read any more, 0 otherwise.
     std::int16_t atEnd(std::int16_t fileNumber);
     // Closes every open file, writing output still held back first. A file whose

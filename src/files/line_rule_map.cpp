@@ -40,31 +40,33 @@ std::uint64_t ruleBitsOfChunk(const char* chunk, bool ctrlZIsData) {
 
 void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
     size_ = std::min(block.size(), largestBlock);
+    bits_.clear();
     std::size_t at = 0;
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
-    // A word at a time, from four chunks of sixteen bytes.
-    for (; at + bitsPerWord <= size_; at += bitsPerWord) {
+    // A word at a time, from four chunks of sixteen bytes put together before it is
+    // stored.
+    for (; at + BlockBits::bitsPerWord <= size_; at += BlockBits::bitsPerWord) {
         const char* const word = block.data() + at;
-        words_[at / bitsPerWord] = ruleBitsOfChunk(word, ctrlZIsData) |
-                                   ruleBitsOfChunk(word + chunkSize, ctrlZIsData) << 16 |
-                                   ruleBitsOfChunk(word + 2 * chunkSize, ctrlZIsData) << 32 |
-                                   ruleBitsOfChunk(word + 3 * chunkSize, ctrlZIsData) << 48;
+        bits_.setWord(at, ruleBitsOfChunk(word, ctrlZIsData) |
+                              ruleBitsOfChunk(word + chunkSize, ctrlZIsData) << 16 |
+                              ruleBitsOfChunk(word + 2 * chunkSize, ctrlZIsData) << 32 |
+                              ruleBitsOfChunk(word + 3 * chunkSize, ctrlZIsData) << 48);
     }
 #endif
-    // The rest of a short block, or all of it without vector compares; the words past
-    // it stay empty.
-    std::fill(words_.begin() + static_cast<std::ptrdiff_t>(at / bitsPerWord), words_.end(), 0);
+    // The rest of a short block, or all of it without vector compares.
     for (; at < size_; ++at) {
         if (isLineRuleByte(block[at], ctrlZIsData)) {
-            words_[at / bitsPerWord] |= std::uint64_t{1} << (at % bitsPerWord);
+            bits_.set(at);
         }
     }
 }
 
 std::size_t LineRuleMap::nextAfterWord(std::size_t word) const {
-    for (std::size_t later = word + 1; later < wordCount; ++later) {
-        if (words_[later] != 0) {
-            return later * bitsPerWord + static_cast<std::size_t>(std::countr_zero(words_[later]));
+    constexpr std::size_t bitsPerWord = BlockBits::bitsPerWord;
+    for (std::size_t later = word + 1; later < BlockBits::wordCount; ++later) {
+        if (bits_.word(later) != 0) {
+            return later * bitsPerWord +
+                   static_cast<std::size_t>(std::countr_zero(bits_.word(later)));
         }
     }
     return size_;  // no bit is set past the block's end

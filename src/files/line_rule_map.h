@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "text/block_bits.h"
 
 namespace fchron {
 
@@ -13,7 +14,7 @@ namespace fchron {
 // when it arrives; each line of it then costs a look at a few bits, not a search.
 class LineRuleMap {
   public:
-    static constexpr std::size_t largestBlock = 512;
+    static constexpr std::size_t largestBlock = BlockBits::largestBlock;
 
     // A block of at most largestBlock bytes.
     void map(std::string_view block, bool ctrlZIsData);
@@ -23,30 +24,20 @@ class LineRuleMap {
         if (from >= size_) {
             return size_;
         }
-        // The 64 bits from `from` on, out of its word and the next: a line of the log is
-        // shorter than that, so the answer is nearly always there, without a loop. (The
-        // next word is shifted in two steps, so that a shift of 64 gives nothing.)
-        const std::size_t word = from / bitsPerWord;
-        const std::size_t shift = from % bitsPerWord;
-        const std::uint64_t window = words_[word] >> shift | (words_[word + 1] << 1)
-                                                                 << (bitsPerWord - 1 - shift);
+        // A line of the log is shorter than a window, so the answer is nearly always
+        // there, without a loop.
+        const std::uint64_t window = bits_.window(from);
         if (window != 0) {
             return from + static_cast<std::size_t>(std::countr_zero(window));
         }
-        return nextAfterWord(word);
+        return nextAfterWord(from / BlockBits::bitsPerWord);
     }
 
   private:
-    static constexpr std::size_t bitsPerWord = 64;
-
     // The first rule byte in the words after word; the block's size if none.
     std::size_t nextAfterWord(std::size_t word) const;
 
-    static constexpr std::size_t wordCount = largestBlock / bitsPerWord;
-
-    // One bit a byte; the word after the last stays empty, so that the 64 bits from
-    // any place on can always be taken from two words.
-    std::array<std::uint64_t, wordCount + 1> words_{};
+    BlockBits bits_;
     std::size_t size_ = 0;
 };
 

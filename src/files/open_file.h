@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "files/block_watcher.h"
 #include "files/line_rule_map.h"
 #include "platform/file_system.h"
 #include "text/byte_string.h"
@@ -60,6 +61,8 @@ struct OpenFile {
     bool replacing = false;
     // Input: where the bytes of the block held that end or break a line stand.
     LineRuleMap lineRules;
+    // Input: told every block read (LineReader::watchBlocks); none by default.
+    BlockWatcher* blockWatcher = nullptr;
 
     std::size_t blockSize() const { return buffer.size(); }
     bool isNamedDevice() const { return device != NamedDevice::None; }

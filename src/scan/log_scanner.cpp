@@ -1,5 +1,6 @@
 #include "scan/log_scanner.h"
 
+#include <optional>
 #include <string_view>
 
 #include "failure/run_failure.h"
@@ -41,14 +42,10 @@ std::string_view timeOfCall(std::string_view line) {
     return substring(line, static_cast<std::int16_t>(start), 8);
 }
 
-// A log-on line names the caller before "logged on", less the character just before it.
-// findText has refused a line longer than 32767 bytes, so the caller's code and name
-// together never pass the longest string either.
-void applyLogOnRule(std::string_view line, CallerContext& caller) {
-    const std::int16_t p = findLoggedOn.findIn(line);
-    if (p == 0) {
-        return;
-    }
+// A log-on line names the caller before "logged on", at p, less the character just
+// before it. findText has refused a line longer than 32767 bytes, so the caller's code
+// and name together never pass the longest string either.
+void applyLogOnRule(std::string_view line, std::int16_t p, CallerContext& caller) {
     // Both pieces are cut before either field is written, so a failure leaves the caller
     // as it was.
     const std::string_view name = leftPart(line, static_cast<std::int16_t>(p - 2));
@@ -92,10 +89,19 @@ void applyUploadRule(std::string_view line, ScanState& state) {
 
 }  // namespace
 
+ScanState::ScanState() : sieve(loggedOn, uploadedFile) {}
+
 void scanLine(std::string_view line, ScanState& state) {
-    // Log-on first: a line that is both takes its caller and time from itself.
-    applyLogOnRule(line, state.caller);
-    applyUploadRule(line, state);
+    // Log-on first: a line that is both takes its caller and time from itself. A line
+    // the sieve passes over does not hold the upload text.
+    const std::optional<std::int16_t> known = state.sieve.logOnTextPosition(line);
+    const std::int16_t p = known ? *known : findLoggedOn.findIn(line);
+    if (p != 0) {
+        applyLogOnRule(line, p, state.caller);
+    }
+    if (state.sieve.mayHoldUploadText(line)) {
+        applyUploadRule(line, state);
+    }
 }
 
 bool isLogOnLine(std::string_view line) {
@@ -105,13 +111,28 @@ bool isLogOnLine(std::string_view line) {
 void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusScreen& screen,
                    ScanState& state) {
     files.openForInput(callersLogPath, callerLogFile);
+    files.watchBlocks(callerLogFile, state.sieve);
+    // However the scan ends.
+    struct BlockForgotten {
+        LineSieve& sieve;
+        ~BlockForgotten() { sieve.forgetBlock(); }
+    } forgotten{state.sieve};
+    HeldLines heldLines = files.heldLines(callerLogFile);
+    std::string_view line;
+    bool held = false;
     // The end test follows the body: even an empty log is read once, and that read fails.
     do {
         screen.tick();
         // The line is looked at where it lies; nothing of it is kept beyond the rules.
-        scanLine(files.readLineView(callerLogFile), state);
+        if (!held) {
+            line = files.readLineView(callerLogFile);
+        }
+        scanLine(line, state);
         screen.count(state.uploadCount);
-    } while (files.atEnd(callerLogFile) == 0);
+        // A next line held whole in the block comes with its end test, found data: most
+        // lines of a log come this way, without a call of the reader.
+        held = heldLines.take(line);
+    } while (held || files.atEnd(callerLogFile) == 0);
     files.closeAll();
 }
 

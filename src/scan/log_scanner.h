@@ -6,6 +6,7 @@
 #include "console/status_screen.h"
 #include "files/line_reader.h"
 #include "scan/caller_context.h"
+#include "scan/line_sieve.h"
 #include "scan/upload_window.h"
 #include "text/byte_string.h"
 #include "text/fixed_field.h"
@@ -18,6 +19,11 @@ struct ScanState {
     UploadWindow window;
     // Every upload line of the log, however long it is.
     std::int64_t uploadCount = 0;
+    // Watches the caller log's blocks; kept for the run, as the log stays open after a
+    // failure of the scan.
+    LineSieve sieve;
+
+    ScanState();
 };
 
 // The log-on rule, then the upload rule, on one line of the caller log.

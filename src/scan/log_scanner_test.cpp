@@ -334,6 +334,62 @@ TEST_F(ScanCallerLogTest, ScansEveryLineAndClosesTheLog) {
     EXPECT_EQ(fileSystem.openHandleCount(), 0u);
 }
 
+// The log read through its blocks finds what the rules find line by line, wherever the
+// lines lie: each line of the log below is moved across every place of a block's edge
+// by a first line of 0 to 512 bytes. Near misses of both texts stay near misses.
+TEST(ScanThroughBlocksTest, FindsEveryRuleLineWhereverItLies) {
+    const Lines lines = {
+        logOnLine("Ann Smith", "10:00:01"),
+        uploadLine("A.ZIP"),
+        "Bob Logged on at 11:00:00",
+        "Bob logged  on at 11:00:00",
+        uploadLine("B.ZIP"),
+        "  Uploaded File: C.ZIP~",
+        "\tUploaded file: D.ZIP~",
+        "    Uploaded file: X",
+        uploadLine("E.ZIP"),
+        "x logged on at 12:00:00 Uploaded file: F.ZIP",
+        "Uploaded file: logged on at 13:00:00",
+        "Carol logged on",
+        uploadLine("G.ZIP"),
+        "logged o",
+        "Uploaded file",
+        uploadLine("H.ZIP"),
+        logOnLine("Dee", "14:14:14") + " and logged on again",
+        uploadLine("I.ZIP"),
+        ByteString(300, 'n') + uploadLine("J.ZIP"),
+        uploadLine("K.ZIP"),
+    };
+    ByteString body;
+    for (const ByteString& line : lines) {
+        body += line + "\r\n";
+    }
+    for (std::size_t shift = 0; shift <= 512; ++shift) {
+        SCOPED_TRACE(testing::Message() << "first line of " << shift << " bytes");
+        const Lines shifted = [&] {
+            Lines all{ByteString(shift, 'l')};
+            all.insert(all.end(), lines.begin(), lines.end());
+            return all;
+        }();
+        FakeFileSystem fileSystem;
+        fileSystem.addFile("C:\\CALLERS.LOG", shifted.front() + "\r\n" + body);
+        LineReader files{fileSystem, [](std::string_view) {}};
+        FakeStandardOutput out;
+        FakeTerminal terminal;
+        FakeClock clock;
+        Console console{out, terminal, clock};
+        console.setUp();
+        StatusScreen screen{console};
+        ScanState state;
+        scanCallerLog("C:\\CALLERS.LOG", files, screen, state);
+        const ScanState expected = scanned(shifted);
+        ASSERT_EQ(state.uploadCount, expected.uploadCount);
+        ASSERT_EQ(slotsOf(state.window), slotsOf(expected.window));
+        ASSERT_EQ(state.caller.callerField.text(), expected.caller.callerField.text());
+        ASSERT_EQ(state.caller.timeField.text(), expected.caller.timeField.text());
+    }
+}
+
 TEST_F(ScanCallerLogTest, LineFeedsAloneMakeOneLine) {
     scanLog("Uploaded file: ABCDEF.ZIP~\nUploaded file: GHIJKL.ZIP~\n");
     EXPECT_EQ(state.uploadCount, 1);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+
+#include "files/open_file.h"
+
+namespace fchron {
+
+// The common line: plain bytes, then CR LF, all in the block held. It is taken in one
+// piece, as a view of the block, without asking the host for anything; anything else
+// (a line end at the block's edge, an LF or zero byte in the line, Ctrl-Z, a used-up
+// block) is left to the whole rule, with nothing taken yet. A line taken here also
+// answers the end test before it: its first byte is data, and not Ctrl-Z.
+[[gnu::always_inline]] inline bool takeHeldLine(OpenFile& file, std::string_view& line) {
+    if (!file.dataLeft || file.position >= file.fillCount) {
+        return false;
+    }
+    // Ctrl-Z at the position is a rule byte itself, and a device's block is one byte,
+    // so neither comes this way.
+    const std::size_t lineEnd = file.lineRules.next(file.position);
+    if (lineEnd + 1 >= file.fillCount || file.buffer[lineEnd] != '\r' ||
+        file.buffer[lineEnd + 1] != '\n') {
+        return false;
+    }
+    line = {file.buffer.data() + file.position, lineEnd - file.position};
+    file.position = lineEnd + 2;
+    return true;
+}
+
+// The lines of an input file that lie whole in its block held, for a reader that goes
+// from line to line while the end test finds data left: each line take() gives is the
+// one the end test and the reading of a line would have given, and neither could have
+// failed. When take() gives none, nothing is taken, and the ordinary end test and
+// reading go on from there. Valid while the file stays open.
+class HeldLines {
+  public:
+    explicit HeldLines(OpenFile& file) : file_(file) {}
+
+    bool take(std::string_view& line) { return takeHeldLine(file_, line); }
+
+  private:
+    OpenFile& file_;
+};
+
+}  // namespace fchron

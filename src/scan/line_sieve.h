@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "files/block_watcher.h"
@@ -18,48 +17,32 @@ class LineSieve : public BlockWatcher {
   public:
     // The texts outlive the sieve.
     LineSieve(std::string_view logOnText, std::string_view uploadText)
-        : logOnPlaces_(logOnText), uploadPlaces_(uploadText) {}
+        : places_({logOnText, uploadText}) {}
 
     void blockArrived(std::string_view block) override {
         block_ = block;
-        logOnPlaces_.map(block);
-        uploadPlaces_.map(block);
+        places_.map(block);
     }
 
     // After the scan: the block's storage may be gone, and another line may come to lie
     // where it was.
     void forgetBlock() { block_ = {}; }
 
-    // For a line that lies in the block held, findText(line, the log-on text) from the
-    // block's candidates; nothing for a line from anywhere else.
-    std::optional<std::int16_t> logOnTextPosition(std::string_view line) const {
-        const std::optional<std::size_t> offset = offsetInBlock(line);
-        if (!offset) {
-            return std::nullopt;
-        }
-        const std::size_t found = logOnPlaces_.find(*offset, *offset + line.size());
-        return static_cast<std::int16_t>(found == std::string_view::npos ? 0 : found - *offset + 1);
-    }
-    // Whether the line may hold the upload text: false only for a line that lies in the
-    // block held and cannot.
-    bool mayHoldUploadText(std::string_view line) const {
-        const std::optional<std::size_t> offset = offsetInBlock(line);
-        return !offset || uploadPlaces_.anyIn(*offset, *offset + line.size());
-    }
-
-  private:
-    std::optional<std::size_t> offsetInBlock(std::string_view line) const {
+    // Whether the line may hold the log-on text or the upload text: false only for a
+    // line that lies in the block held and holds neither. A line from anywhere else may.
+    bool mayHoldRuleText(std::string_view line) const {
         const auto start = reinterpret_cast<std::uintptr_t>(line.data());
         const auto blockStart = reinterpret_cast<std::uintptr_t>(block_.data());
         if (start < blockStart || start + line.size() > blockStart + block_.size()) {
-            return std::nullopt;
+            return true;
         }
-        return start - blockStart;
+        const std::size_t offset = start - blockStart;
+        return places_.anyIn(offset, offset + line.size());
     }
 
+  private:
     std::string_view block_;
-    CandidateMap logOnPlaces_;
-    CandidateMap uploadPlaces_;
+    CandidateMap places_;
 };
 
 }  // namespace fchron

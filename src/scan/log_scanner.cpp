@@ -1,6 +1,5 @@
 #include "scan/log_scanner.h"
 
-#include <optional>
 #include <string_view>
 
 #include "failure/run_failure.h"
@@ -92,16 +91,16 @@ void applyUploadRule(std::string_view line, ScanState& state) {
 ScanState::ScanState() : sieve(loggedOn, uploadedFile) {}
 
 void scanLine(std::string_view line, ScanState& state) {
-    // Log-on first: a line that is both takes its caller and time from itself. A line
-    // the sieve passes over does not hold the upload text.
-    const std::optional<std::int16_t> known = state.sieve.logOnTextPosition(line);
-    const std::int16_t p = known ? *known : findLoggedOn.findIn(line);
+    // A line the sieve passes over holds neither rule's text.
+    if (!state.sieve.mayHoldRuleText(line)) {
+        return;
+    }
+    // Log-on first: a line that is both takes its caller and time from itself.
+    const std::int16_t p = findLoggedOn.findIn(line);
     if (p != 0) {
         applyLogOnRule(line, p, state.caller);
     }
-    if (state.sieve.mayHoldUploadText(line)) {
-        applyUploadRule(line, state);
-    }
+    applyUploadRule(line, state);
 }
 
 bool isLogOnLine(std::string_view line) {

@@ -1,7 +1,7 @@
 #include "text/candidate_map.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
@@ -25,73 +25,88 @@ std::size_t probeOf(std::string_view text) {
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 constexpr std::size_t chunkSize = 16;
 
+// A text's two tested bytes, sixteen times over.
+struct ProbeBytes {
+    __m128i first;
+    __m128i second;
+    std::size_t probe;
+};
+
 // Bit i is set when chunk[i] is the first byte and chunk[i + probe] the probe byte.
-std::uint64_t candidatesOfChunk(const char* chunk, std::size_t probe, __m128i first,
-                                __m128i second) {
+std::uint64_t candidatesOfChunk(const char* chunk, const ProbeBytes& text) {
     const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    const __m128i probes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + probe));
+    const __m128i probes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + text.probe));
     return static_cast<std::uint16_t>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(probes, second))));
+        _mm_and_si128(_mm_cmpeq_epi8(starts, text.first), _mm_cmpeq_epi8(probes, text.second))));
+}
+
+// The candidates of Count texts, a word at a time from four chunks each, for the places
+// [0, end) rounded down to whole words; returns where it stopped. The number of texts is
+// known here, so that the loop holds no loop over them.
+template <std::size_t Count>
+std::size_t mapWords(const char* block, std::size_t end, const std::array<ProbeBytes, Count>& texts,
+                     BlockBits& places) {
+    std::size_t at = 0;
+    for (; at + BlockBits::bitsPerWord <= end; at += BlockBits::bitsPerWord) {
+        std::uint64_t bits = 0;
+        for (const ProbeBytes& text : texts) {
+#pragma GCC unroll 4
+            for (std::size_t chunk = 0; chunk < BlockBits::bitsPerWord; chunk += chunkSize) {
+                bits |= candidatesOfChunk(block + at + chunk, text) << chunk;
+            }
+        }
+        places.setWord(at, bits);
+    }
+    for (; at + chunkSize <= end; at += chunkSize) {
+        for (const ProbeBytes& text : texts) {
+            places.add(at, candidatesOfChunk(block + at, text));
+        }
+    }
+    return at;
 }
 #endif
 
 }  // namespace
 
-CandidateMap::CandidateMap(std::string_view text) : text_(text), probe_(probeOf(text)) {}
-
-void CandidateMap::map(std::string_view block) {
-    places_.clear();
-    const std::size_t size = std::min(block.size(), largestBlock);
-    block_ = block.substr(0, size);
-    // Only a place with the whole text inside the block can be a candidate.
-    const std::size_t places = size >= text_.size() ? size - text_.size() + 1 : 0;
-    const char first = text_.front();
-    const char second = text_[probe_];
-    std::size_t at = 0;
-#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
-    // A chunk of places reads its probe bytes up to the last place's, inside the block.
-    const __m128i firsts = _mm_set1_epi8(first);
-    const __m128i seconds = _mm_set1_epi8(second);
-    // Four chunks make a word, put together before it is stored.
-    for (; at + BlockBits::bitsPerWord <= places; at += BlockBits::bitsPerWord) {
-        const char* const word = block.data() + at;
-        places_.setWord(at,
-                        candidatesOfChunk(word, probe_, firsts, seconds) |
-                            candidatesOfChunk(word + chunkSize, probe_, firsts, seconds) << 16 |
-                            candidatesOfChunk(word + 2 * chunkSize, probe_, firsts, seconds) << 32 |
-                            candidatesOfChunk(word + 3 * chunkSize, probe_, firsts, seconds) << 48);
-    }
-    for (; at + chunkSize <= places; at += chunkSize) {
-        places_.add(at, candidatesOfChunk(block.data() + at, probe_, firsts, seconds));
-    }
-#endif
-    for (; at < places; ++at) {
-        if (block[at] == first && block[at + probe_] == second) {
-            places_.set(at);
+CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts) {
+    for (const std::string_view text : texts) {
+        if (textCount_ < mostTexts && !text.empty()) {
+            const std::size_t probe = probeOf(text);
+            texts_[textCount_++] = {text.size(), text.front(), probe, text[probe]};
+            longest_ = std::max(longest_, text.size());
         }
     }
 }
 
-std::size_t CandidateMap::find(std::size_t from, std::size_t to) const {
-    if (to < from + text_.size()) {
-        return std::string_view::npos;
+void CandidateMap::map(std::string_view block) {
+    places_.clear();
+    const std::size_t size = std::min(block.size(), largestBlock);
+    std::size_t at = 0;
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
+    // Many places at a time, up to where the longest text still fits: a chunk reads its
+    // probe bytes up to its last place's, inside the block.
+    const std::size_t placesOfAll = size >= longest_ ? size - longest_ + 1 : 0;
+    auto probeBytes = [this](std::size_t t) {
+        const Probed& text = texts_[t];
+        return ProbeBytes{_mm_set1_epi8(text.first), _mm_set1_epi8(text.second), text.probe};
+    };
+    if (textCount_ == 2) {
+        at = mapWords<2>(block.data(), placesOfAll, {probeBytes(0), probeBytes(1)}, places_);
+    } else if (textCount_ == 1) {
+        at = mapWords<1>(block.data(), placesOfAll, {probeBytes(0)}, places_);
     }
-    // Only a candidate can be an occurrence; the first that is, is the first occurrence.
-    const std::size_t lastPlace = to - text_.size();
-    for (std::size_t at = from; at <= lastPlace; at += BlockBits::bitsPerWord) {
-        std::uint64_t window = places_.window(at);
-        const std::size_t span = lastPlace - at + 1;
-        if (span < BlockBits::bitsPerWord) {
-            window &= (std::uint64_t{1} << span) - 1;
-        }
-        for (; window != 0; window &= window - 1) {
-            const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(window));
-            if (block_.substr(place, text_.size()) == text_) {
-                return place;
+#endif
+    // The rest one place at a time, each text up to where it still fits: only a place
+    // with the whole text inside the block can be one of its candidates.
+    for (std::size_t t = 0; t < textCount_; ++t) {
+        const Probed& text = texts_[t];
+        const std::size_t places = size >= text.size ? size - text.size + 1 : 0;
+        for (std::size_t place = at; place < places; ++place) {
+            if (block[place] == text.first && block[place + text.probe] == text.second) {
+                places_.set(place);
             }
         }
     }
-    return std::string_view::npos;
 }
 
 bool CandidateMap::anyInLongStretch(std::size_t from, std::size_t to) const {

@@ -1,32 +1,31 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "text/block_bits.h"
 
 namespace fchron {
 
-// Where a text may begin in one block of bytes: a bit for every place whose byte is
-// the text's first and whose byte a fixed distance on is the text's probe byte. The
-// whole block is looked at once, many places at a time; a question about a stretch of
-// it then costs a look at a few bits. A place without its bit cannot hold the text,
-// whole inside the block; a place with it may, and is for an exact search to decide.
+// Where one of a few texts may begin in one block of bytes: a bit for every place whose
+// byte is a text's first and whose byte a fixed distance on is that text's probe byte.
+// The whole block is looked at once, many places at a time; a question about a stretch
+// of it then costs a look at a few bits. A place without its bit holds none of the
+// texts whole inside the block; a place with it may, and is for an exact search to decide.
 class CandidateMap {
   public:
     static constexpr std::size_t largestBlock = BlockBits::largestBlock;
+    static constexpr std::size_t mostTexts = 2;
 
-    // The text is not empty and outlives the map.
-    explicit CandidateMap(std::string_view text);
+    // One or two texts, none empty.
+    CandidateMap(std::initializer_list<std::string_view> texts);
 
-    // A block of at most largestBlock bytes; the map stands for it until the next, and
-    // the block stays as it is until then.
+    // A block of at most largestBlock bytes; the map stands for it until the next.
     void map(std::string_view block);
-    // The offset of the first occurrence of the text lying whole in [from, to) of the
-    // block; npos if none does. to is at most the block's size.
-    std::size_t find(std::size_t from, std::size_t to) const;
-    // Whether the text may begin at an offset of the block in [from, to); to is at most
+    // Whether a text may begin at an offset of the block in [from, to); to is at most
     // the block's size.
     bool anyIn(std::size_t from, std::size_t to) const {
         if (from >= to) {
@@ -42,11 +41,19 @@ class CandidateMap {
     }
 
   private:
+    // A text and the place of its probe byte.
+    struct Probed {
+        std::size_t size = 0;
+        char first = 0;
+        std::size_t probe = 0;
+        char second = 0;
+    };
+
     bool anyInLongStretch(std::size_t from, std::size_t to) const;
 
-    std::string_view text_;
-    std::size_t probe_;
-    std::string_view block_;
+    std::array<Probed, mostTexts> texts_{};
+    std::size_t textCount_ = 0;
+    std::size_t longest_ = 0;
     BlockBits places_;
 };
 

@@ -26,7 +26,7 @@ bool occursIn(std::string_view block, std::string_view text, std::size_t from, s
 // stretch, large ones about the stretches that start or end next to the text.
 void expectCandidatesExactlyWhereTheTextIs(std::string_view block, std::string_view text,
                                            std::size_t place) {
-    CandidateMap map(text);
+    CandidateMap map({text});
     map.map(std::string(CandidateMap::largestBlock, text.front()));  // a block before
     map.map(block);
     std::vector<std::size_t> ends;
@@ -45,9 +45,6 @@ void expectCandidatesExactlyWhereTheTextIs(std::string_view block, std::string_v
         for (const std::size_t to : ends) {
             if (from <= to) {
                 ASSERT_EQ(map.anyIn(from, to), occursIn(block, text, from, to))
-                    << "from " << from << " to " << to;
-                const bool whole = from <= place && place + text.size() <= to;
-                ASSERT_EQ(map.find(from, to), whole ? place : std::string_view::npos)
                     << "from " << from << " to " << to;
             }
         }
@@ -71,7 +68,7 @@ TEST(CandidateMapTest, EveryOccurrenceIsACandidateAtEveryPlaceAndBlockSize) {
 // Only the places whose first and probe bytes fit are candidates: a block of other
 // text gives none, one cut off inside the text gives none at its end either.
 TEST(CandidateMapTest, PlacesThatCannotHoldTheTextAreNoCandidates) {
-    CandidateMap map("logged on");
+    CandidateMap map({"logged on"});
     const std::string block =
         "Carol Allen logged on at 00:15:20\r\n    Read messages\r\nEd Adams logged o";
     map.map(block);
@@ -92,16 +89,24 @@ TEST(CandidateMapTest, PlacesThatCannotHoldTheTextAreNoCandidates) {
     EXPECT_FALSE(map.anyIn(0, lastPlace.size() - 9));
 }
 
-// The first occurrence, past candidates that are none and before later occurrences.
-TEST(CandidateMapTest, FindsTheFirstOccurrenceAmongCandidates) {
-    CandidateMap map("logged on");
-    const std::string block = "lxxxxxxxn logged in logged on logged on\r\n";
+// Of two texts, each is a candidate where it lies, up to the block's end for each.
+TEST(CandidateMapTest, EitherOfTwoTextsIsACandidate) {
+    CandidateMap map({"logged on", "Uploaded file:"});
+    const std::string block = "Ann logged on\r\n  Uploaded file: A.ZIP\r\nUploaded fil";
     map.map(block);
-    const std::size_t first = block.find("logged on");
-    EXPECT_EQ(map.find(0, block.size()), first);
-    EXPECT_EQ(map.find(first + 1, block.size()), block.find("logged on", first + 1));
-    EXPECT_EQ(map.find(0, first + 8), std::string_view::npos);
-    EXPECT_EQ(map.find(0, 8), std::string_view::npos);
+    const std::size_t logOn = block.find("logged on");
+    const std::size_t upload = block.find("Uploaded file:");
+    EXPECT_TRUE(map.anyIn(logOn, logOn + 1));
+    EXPECT_TRUE(map.anyIn(upload, upload + 1));
+    EXPECT_FALSE(map.anyIn(0, logOn));
+    EXPECT_FALSE(map.anyIn(logOn + 1, upload));
+    EXPECT_FALSE(map.anyIn(upload + 1, block.size()));
+    // At the very end of a whole block: the shorter text fits where the longer cannot.
+    std::string full(CandidateMap::largestBlock, '.');
+    full.replace(full.size() - 9, 9, "logged on");
+    map.map(full);
+    EXPECT_TRUE(map.anyIn(full.size() - 9, full.size()));
+    EXPECT_FALSE(map.anyIn(0, full.size() - 9));
 }
 
 }  // namespace

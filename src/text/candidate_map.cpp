@@ -32,35 +32,38 @@ struct ProbeBytes {
     std::size_t probe;
 };
 
-// Bit i is set when chunk[i] is the first byte and chunk[i + probe] the probe byte.
-std::uint64_t candidatesOfChunk(const char* chunk, const ProbeBytes& text) {
+// Bit i is set when chunk[i] is the first byte of one of the texts and chunk[i + probe]
+// that text's probe byte: the texts' compares are joined before the one movemask.
+template <std::size_t Count>
+std::uint64_t candidatesOfChunk(const char* chunk, const std::array<ProbeBytes, Count>& texts) {
     const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    const __m128i probes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + text.probe));
-    return static_cast<std::uint16_t>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(starts, text.first), _mm_cmpeq_epi8(probes, text.second))));
+    __m128i hits = _mm_setzero_si128();
+#pragma GCC unroll 4
+    for (const ProbeBytes& text : texts) {
+        const __m128i probes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + text.probe));
+        hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(starts, text.first),
+                                                _mm_cmpeq_epi8(probes, text.second)));
+    }
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(hits));
 }
 
-// The candidates of Count texts, a word at a time from four chunks each, for the places
-// [0, end) rounded down to whole words; returns where it stopped. The number of texts is
-// known here, so that the loop holds no loop over them.
+// The candidates of Count texts, a word at a time from four chunks, for the places
+// [0, end) rounded down to whole chunks; returns where it stopped. The number of texts
+// is known here, so that the loop holds no loop over them.
 template <std::size_t Count>
-std::size_t mapWords(const char* block, std::size_t end, const std::array<ProbeBytes, Count>& texts,
-                     BlockBits& places) {
+std::size_t mapChunks(const char* block, std::size_t end,
+                      const std::array<ProbeBytes, Count>& texts, BlockBits& places) {
     std::size_t at = 0;
     for (; at + BlockBits::bitsPerWord <= end; at += BlockBits::bitsPerWord) {
-        std::uint64_t bits = 0;
-        for (const ProbeBytes& text : texts) {
-#pragma GCC unroll 4
-            for (std::size_t chunk = 0; chunk < BlockBits::bitsPerWord; chunk += chunkSize) {
-                bits |= candidatesOfChunk(block + at + chunk, text) << chunk;
-            }
-        }
-        places.setWord(at, bits);
+        const char* const word = block + at;
+        places.setWord(at, candidatesOfChunk(word, texts) |
+                               candidatesOfChunk(word + chunkSize, texts) << 16 |
+                               candidatesOfChunk(word + 2 * chunkSize, texts) << 32 |
+                               candidatesOfChunk(word + 3 * chunkSize, texts) << 48);
     }
     for (; at + chunkSize <= end; at += chunkSize) {
-        for (const ProbeBytes& text : texts) {
-            places.add(at, candidatesOfChunk(block + at, text));
-        }
+        places.add(at, candidatesOfChunk(block + at, texts));
     }
     return at;
 }
@@ -91,9 +94,9 @@ void CandidateMap::map(std::string_view block) {
         return ProbeBytes{_mm_set1_epi8(text.first), _mm_set1_epi8(text.second), text.probe};
     };
     if (textCount_ == 2) {
-        at = mapWords<2>(block.data(), placesOfAll, {probeBytes(0), probeBytes(1)}, places_);
+        at = mapChunks<2>(block.data(), placesOfAll, {probeBytes(0), probeBytes(1)}, places_);
     } else if (textCount_ == 1) {
-        at = mapWords<1>(block.data(), placesOfAll, {probeBytes(0)}, places_);
+        at = mapChunks<1>(block.data(), placesOfAll, {probeBytes(0)}, places_);
     }
 #endif
     // The rest one place at a time, each text up to where it still fits: only a place

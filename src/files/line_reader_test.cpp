@@ -76,31 +76,67 @@ const std::vector<LineCase> lineCases = {
     {"longest line", std::string(32767, 'M') + "\r\n", {std::string(32767, 'M')}},
 };
 
-// Every case read both ways: copied out (readLine) and left where it lies in the
-// block (readLineView, as the caller-log scan reads).
+enum class ReadWay { Copied, InPlace, Held };
+
+// The lines of a file, read as the caller-log scan reads them: a line after each end
+// test that finds data, and after each line the lines held whole in the block.
+std::vector<ByteString> readAllHeld(LineReader& reader) {
+    std::vector<ByteString> lines;
+    HeldLines held = reader.heldLines(1);
+    while (reader.atEnd(1) == 0) {
+        std::string_view line = reader.readLineView(1);
+        do {
+            lines.emplace_back(line);
+        } while (held.take(line));
+    }
+    return lines;
+}
+
+// Every case read three ways: copied out (readLine), left where it lies in the block
+// (readLineView), and with the lines held whole in the block taken without the reader.
 TEST(LineRulesTest, SplitsLinesByTheLineRules) {
-    for (const bool inPlace : {false, true}) {
+    for (const ReadWay way : {ReadWay::Copied, ReadWay::InPlace, ReadWay::Held}) {
         for (const LineCase& c : lineCases) {
-            SCOPED_TRACE(std::string(c.name) + (inPlace ? " (in place)" : ""));
+            SCOPED_TRACE(std::string(c.name) + " read way " + std::to_string(int(way)));
             FakeFileSystem caseFs;
             caseFs.addFile(logName, c.bytes);
             LineReader caseReader(caseFs, nullptr);
             caseReader.openForInput(logName, 1);
             std::vector<ByteString> lines;
+            if (way == ReadWay::Held) {
+                lines = readAllHeld(caseReader);
+            }
             while (caseReader.atEnd(1) == 0) {
-                lines.emplace_back(inPlace ? ByteString(caseReader.readLineView(1))
-                                           : caseReader.readLine(1));
+                lines.emplace_back(way == ReadWay::InPlace ? ByteString(caseReader.readLineView(1))
+                                                           : caseReader.readLine(1));
             }
             EXPECT_EQ(lines, c.lines);
             EXPECT_EQ(caseReader.atEnd(1), -1);
             EXPECT_EQ(failureNumberOf([&] {
-                          inPlace ? (void)caseReader.readLineView(1) : (void)caseReader.readLine(1);
+                          way == ReadWay::InPlace ? (void)caseReader.readLineView(1)
+                                                  : (void)caseReader.readLine(1);
                       }),
                       failure::InputPastEndOfFile);
             EXPECT_EQ(caseReader.atEnd(1), -1);
             caseReader.closeAll();
         }
     }
+}
+
+// A watcher of the blocks sees each block as it is read, before a line is cut from it:
+// together, in order, they are the file's bytes.
+TEST_F(LineReaderTest, BlockWatcherSeesEveryBlockBeforeItsLines) {
+    struct Watcher : BlockWatcher {
+        void blockArrived(std::string_view block) override { seen.append(block); }
+        std::string seen;
+    } watcher;
+    const std::string bytes = std::string(700, 'x') + "\r\n" + std::string(400, 'y') + "\r\nz";
+    openLog(bytes);
+    reader.watchBlocks(1, watcher);
+    EXPECT_EQ(reader.readLine(1), std::string(700, 'x'));
+    EXPECT_EQ(watcher.seen, bytes.substr(0, 1024));
+    EXPECT_EQ(readAllHeld(reader), (std::vector<ByteString>{std::string(400, 'y'), "z"}));
+    EXPECT_EQ(watcher.seen, bytes);
 }
 
 // Lines of every length from 0 to 70, so that their CR LF falls on every place of a

@@ -263,6 +263,15 @@ class ReadAheadFiles : public FileSystem {
         return ahead != ahead_.end() ? ahead->second.read(buffer, size)
                                      : files_.read(handle, buffer, size);
     }
+    TransferResult readInPlace(FileHandle handle, char* buffer, std::size_t size,
+                               const char*& bytes) override {
+        const auto ahead = ahead_.find(handle);
+        if (ahead == ahead_.end()) {
+            bytes = buffer;
+            return files_.read(handle, buffer, size);
+        }
+        return ahead->second.readInPlace(buffer, size, bytes);
+    }
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override {
         return files_.write(handle, bytes, size);
     }

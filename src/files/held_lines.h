@@ -18,11 +18,11 @@ namespace fchron {
     // Ctrl-Z at the position is a rule byte itself, and a device's block is one byte,
     // so neither comes this way.
     const std::size_t lineEnd = file.lineRules.next(file.position);
-    if (lineEnd + 1 >= file.fillCount || file.buffer[lineEnd] != '\r' ||
-        file.buffer[lineEnd + 1] != '\n') {
+    if (lineEnd + 1 >= file.fillCount || file.block[lineEnd] != '\r' ||
+        file.block[lineEnd + 1] != '\n') {
         return false;
     }
-    line = {file.buffer.data() + file.position, lineEnd - file.position};
+    line = {file.block + file.position, lineEnd - file.position};
     file.position = lineEnd + 2;
     return true;
 }

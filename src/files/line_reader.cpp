@@ -28,7 +28,7 @@ constexpr int noByte = -1;
 }
 
 // The input side of an open file: blocks are read on demand, one request each, and
-// bytes are taken from the block held in the buffer.
+// bytes are taken from the block held, where the host left it.
 class BlockInput {
   public:
     BlockInput(FileSystem& files, OpenFile& file) : files_(files), file_(file) {}
@@ -39,7 +39,7 @@ class BlockInput {
         if (!fillBuffer()) {
             return false;
         }
-        if (!file_.isDevice && file_.buffer[file_.position] == ctrlZ) {
+        if (!file_.isDevice && file_.block[file_.position] == ctrlZ) {
             file_.dataLeft = false;
             return false;
         }
@@ -50,7 +50,7 @@ class BlockInput {
         if (!nextByteAvailable()) {
             return noByte;
         }
-        return static_cast<unsigned char>(file_.buffer[file_.position++]);
+        return static_cast<unsigned char>(file_.block[file_.position++]);
     }
 
     void putBack() { --file_.position; }
@@ -59,7 +59,7 @@ class BlockInput {
     // LF, 0x00, and in a disk file Ctrl-Z), or to the end of the block.
     std::string_view plainRun() const {
         const std::size_t end = file_.lineRules.next(file_.position);
-        return {file_.buffer.data() + file_.position, end - file_.position};
+        return {file_.block + file_.position, end - file_.position};
     }
 
     // Reads the next block when the held one is used up; false at the end of the data.
@@ -74,7 +74,7 @@ class BlockInput {
             noticeWait(files_, file_);
         }
         const TransferResult read =
-            files_.read(file_.handle, file_.buffer.data(), file_.blockSize());
+            files_.readInPlace(file_.handle, file_.buffer.data(), file_.blockSize(), file_.block);
         if (read.error != HostError::None) {
             raiseTransferFailure(read.error, file_.isDevice);
         }
@@ -85,9 +85,9 @@ class BlockInput {
         file_.fillCount = std::min(read.count, file_.blockSize());
         file_.position = 0;
         // From a character device Ctrl-Z is data.
-        file_.lineRules.map({file_.buffer.data(), file_.fillCount}, file_.isDevice);
+        file_.lineRules.map({file_.block, file_.fillCount}, file_.isDevice);
         if (file_.blockWatcher) {
-            file_.blockWatcher->blockArrived({file_.buffer.data(), file_.fillCount});
+            file_.blockWatcher->blockArrived({file_.block, file_.fillCount});
         }
         return true;
     }
@@ -111,7 +111,7 @@ class LineCutter {
             if (file_.position == file_.fillCount) {
                 continue;
             }
-            const char b = file_.buffer[file_.position++];
+            const char b = file_.block[file_.position++];
             switch (b) {
                 case carriageReturn:
                     endAtCarriageReturn();
@@ -263,7 +263,7 @@ std::int16_t LineReader::atEnd(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
     // Asked after every line: a byte still held in the block answers it without the
     // block input, unless it is Ctrl-Z, which may end the data.
-    if (file.dataLeft && file.position < file.fillCount && file.buffer[file.position] != ctrlZ) {
+    if (file.dataLeft && file.position < file.fillCount && file.block[file.position] != ctrlZ) {
         return 0;
     }
     try {

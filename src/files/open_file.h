@@ -50,6 +50,9 @@ struct OpenFile {
     bool isDevice = false;
     // Input: bytes read ahead. Output: bytes held back. Its size is the block size.
     std::vector<char> buffer;
+    // Input: where the bytes of the block held lie, in the buffer or where the host
+    // keeps them; the first fillCount bytes from here.
+    const char* block = nullptr;
     std::size_t fillCount = 0;
     std::size_t position = 0;  // input only
     bool dataLeft = false;     // input only

@@ -117,6 +117,14 @@ class FileSystem {
 
     // Reads up to `size` bytes; a count of 0 means the end of the data.
     virtual TransferResult read(FileHandle handle, char* buffer, std::size_t size) = 0;
+    // The same read, with the bytes left where the host may already hold them: `bytes`
+    // points to them, in `buffer` or in the host's own storage, until the next request
+    // on the handle. A host that holds none reads into `buffer`.
+    virtual TransferResult readInPlace(FileHandle handle, char* buffer, std::size_t size,
+                                       const char*& bytes) {
+        bytes = buffer;
+        return read(handle, buffer, size);
+    }
     // Writes `size` bytes at the current position in one request; a count below
     // `size` is a short write. A write of 0 bytes cuts the file at the current position.
     virtual TransferResult write(FileHandle handle, const char* bytes, std::size_t size) = 0;

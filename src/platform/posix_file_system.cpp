@@ -537,6 +537,15 @@ TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_
     return readDirectly(handle, buffer, size, [&] { return isCharacterDevice(handle); });
 }
 
+TransferResult PosixFileSystem::readInPlace(FileHandle handle, char* buffer, std::size_t size,
+                                            const char*& bytes) {
+    if (const auto ahead = readAhead_.find(handle); ahead != readAhead_.end()) {
+        return ahead->second.readInPlace(buffer, size, bytes);
+    }
+    bytes = buffer;
+    return read(handle, buffer, size);
+}
+
 TransferResult PosixFileSystem::write(FileHandle handle, const char* bytes, std::size_t size) {
     if (size == 0) {
         return {cutAtPosition(handle)};

@@ -51,6 +51,8 @@ class PosixFileSystem : public FileSystem {
     OpenResult openForReplacement(const std::string& resolvedName) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
+    TransferResult readInPlace(FileHandle handle, char* buffer, std::size_t size,
+                               const char*& bytes) override;
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
     HostError close(FileHandle handle) override;
     void discard(FileHandle handle) override;

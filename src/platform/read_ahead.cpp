@@ -11,6 +11,16 @@ ReadAhead::ReadAhead(std::size_t capacity, Source source)
     : source_(std::move(source)), capacity_(capacity) {}
 
 TransferResult ReadAhead::read(char* buffer, std::size_t size) {
+    const char* bytes = nullptr;
+    const TransferResult result = readInPlace(buffer, size, bytes);
+    if (bytes != buffer && result.count > 0) {
+        std::memcpy(buffer, bytes, result.count);
+    }
+    return result;
+}
+
+TransferResult ReadAhead::readInPlace(char* buffer, std::size_t size, const char*& bytes) {
+    bytes = buffer;
     if (next_ == end_) {
         // A request as large as a piece gains nothing from one; without room for a
         // piece the file is read as asked.
@@ -25,7 +35,7 @@ TransferResult ReadAhead::read(char* buffer, std::size_t size) {
         end_ = std::min(piece.count, capacity_);
     }
     const std::size_t count = std::min(size, end_ - next_);
-    std::memcpy(buffer, piece_.get() + next_, count);
+    bytes = piece_.get() + next_;
     next_ += count;
     return {HostError::None, count};
 }

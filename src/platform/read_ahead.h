@@ -25,6 +25,9 @@ class ReadAhead {
 
     // Up to `size` of the bytes held; when none is held, the next piece is read first.
     TransferResult read(char* buffer, std::size_t size);
+    // The same, without copying the bytes held: `bytes` points to them in the piece, or
+    // to `buffer` when the file had to be read as asked. They stay until the next request.
+    TransferResult readInPlace(char* buffer, std::size_t size, const char*& bytes);
 
   private:
     // The storage of a piece, taken at the first request that needs it.

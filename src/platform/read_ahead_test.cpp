@@ -55,18 +55,21 @@ struct Taken {
     HostError ending = HostError::None;
 };
 
-// Blocks of `size` bytes until the end of the data or a refusal.
-Taken takeAll(ReadAhead& ahead, std::size_t size = block) {
+// Blocks of `size` bytes until the end of the data or a refusal, copied out or left in
+// place: the two ways hand out the same bytes.
+Taken takeAll(ReadAhead& ahead, std::size_t size = block, bool inPlace = false) {
     Taken taken;
     std::vector<char> buffer(size);
     for (;;) {
-        const TransferResult result = ahead.read(buffer.data(), size);
+        const char* bytes = buffer.data();
+        const TransferResult result = inPlace ? ahead.readInPlace(buffer.data(), size, bytes)
+                                              : ahead.read(buffer.data(), size);
         if (result.error != HostError::None || result.count == 0) {
             taken.ending = result.error;
             return taken;
         }
         EXPECT_LE(result.count, size);
-        taken.bytes.append(buffer.data(), result.count);
+        taken.bytes.append(bytes, result.count);
         taken.counts.push_back(result.count);
     }
 }
@@ -92,11 +95,28 @@ class ReadAheadPieces : public ::testing::TestWithParam<PieceCase> {};
 // pieces end against the blocks.
 TEST_P(ReadAheadPieces, HandsOutTheFileUnchanged) {
     const PieceCase& c = GetParam();
-    HostFile file{numbered(c.fileSize), c.shortReads};
-    ReadAhead ahead = readAheadOf(file, c.capacity);
-    const Taken taken = takeAll(ahead);
-    EXPECT_EQ(taken.bytes, file.bytes);
-    EXPECT_EQ(taken.ending, HostError::None);
+    for (const bool inPlace : {false, true}) {
+        HostFile file{numbered(c.fileSize), c.shortReads};
+        ReadAhead ahead = readAheadOf(file, c.capacity);
+        const Taken taken = takeAll(ahead, block, inPlace);
+        EXPECT_EQ(taken.bytes, file.bytes) << inPlace;
+        EXPECT_EQ(taken.ending, HostError::None) << inPlace;
+    }
+}
+
+// Left in place, a block is the piece itself, and no byte is copied: the buffer given
+// stays untouched.
+TEST(ReadAhead, BlocksLeftInPlaceAreThePiece) {
+    HostFile file{numbered(3 * block)};
+    ReadAhead ahead = readAheadOf(file, 4096);
+    std::vector<char> buffer(block, '#');
+    const char* first = nullptr;
+    const char* second = nullptr;
+    EXPECT_EQ(ahead.readInPlace(buffer.data(), block, first).count, block);
+    EXPECT_EQ(ahead.readInPlace(buffer.data(), block, second).count, block);
+    EXPECT_EQ(second, first + block);
+    EXPECT_EQ(std::string(first, 2 * block), file.bytes.substr(0, 2 * block));
+    EXPECT_EQ(buffer, std::vector<char>(block, '#'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,11 +151,13 @@ TEST(ReadAhead, NothingIsReadBeforeTheFirstRequest) {
 TEST(ReadAhead, RefusalComesAfterEveryByteBeforeTheUnreadablePlace) {
     for (const std::size_t place : {std::size_t{0}, std::size_t{1}, block, std::size_t{4095},
                                     std::size_t{4096}, std::size_t{4097}, std::size_t{9000}}) {
-        HostFile file{numbered(20000), {}, place};
-        ReadAhead ahead = readAheadOf(file, 4096);
-        const Taken taken = takeAll(ahead);
-        EXPECT_EQ(taken.bytes, file.bytes.substr(0, place)) << place;
-        EXPECT_EQ(taken.ending, HostError::SharingConflict) << place;
+        for (const bool inPlace : {false, true}) {
+            HostFile file{numbered(20000), {}, place};
+            ReadAhead ahead = readAheadOf(file, 4096);
+            const Taken taken = takeAll(ahead, block, inPlace);
+            EXPECT_EQ(taken.bytes, file.bytes.substr(0, place)) << place;
+            EXPECT_EQ(taken.ending, HostError::SharingConflict) << place;
+        }
     }
 }
 

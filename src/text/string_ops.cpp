@@ -74,19 +74,47 @@ unsigned likelyMatches(const char* chunk, std::size_t probe, __m128i first, __m1
         _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(probes, second))));
 }
 
+// Whether the n bytes at a and b are the same: eight, then four at a time, then one by
+// one. The needles are a few bytes long and most candidates are the needle itself, so
+// the comparing costs less than a call of memcmp would.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) {
+            return false;
+        }
+    }
+    if (n >= 4) {
+        std::uint32_t x = 0;
+        std::uint32_t y = 0;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        if (x != y) {
+            return false;
+        }
+        a += 4;
+        b += 4;
+        n -= 4;
+    }
+    for (; n > 0; ++a, ++b, --n) {
+        if (*a != *b) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The first of the likely candidates, bit i standing for the candidate at base + i, that
 // holds the whole needle; npos if none does. With two of its bytes tested, most such
-// candidates are the needle itself; a plain byte loop still confirms them faster than a
-// call of memcmp for each would.
+// candidates are the needle itself.
 std::size_t firstConfirmed(const char* text, std::size_t base, std::uint32_t likely,
                            std::string_view needle) {
     for (; likely != 0; likely &= likely - 1) {
         const std::size_t candidate = base + static_cast<std::size_t>(std::countr_zero(likely));
-        std::size_t i = 1;
-        while (i < needle.size() && text[candidate + i] == needle[i]) {
-            ++i;
-        }
-        if (i == needle.size()) {
+        if (sameBytes(text + candidate, needle.data(), needle.size())) {
             return candidate;
         }
     }

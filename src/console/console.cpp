@@ -44,6 +44,7 @@ std::string_view Console::makeIntegerText(std::int64_t n, char (&buffer)[longest
 }
 
 void Console::setUp() {
+    forgetState();
     const DisplayMode mode = displayModeFor(terminal_.size());
     grid_ = ScreenGrid(mode.columns, mode.rows);
     streamMode_ = !terminal_.standardOutputIsTerminal();
@@ -60,34 +61,33 @@ void Console::repeatOnDisplay(const OperationTake& take) {
     afterDisplayChange();
 }
 
-void Console::beginTake(OperationTake& take) {
-    take.width_ = 0;
+// The state the group starts from, as a repeat will need it.
+std::uint64_t Console::beginTake(OperationTake& take) {
+    take.startState_ = 0;
     take.length_ = 0;
     take.cellCount_ = 0;
-    take.streamMode_ = streamMode_;
-    take.startRow_ = row_;
-    take.startColumn_ = column_;
-    take.startAttribute_ = attribute_;
     // In stream mode the bytes depend on the stream's column too; a take starts at
     // the start of a line.
     take.spoilt_ = streamMode_ && streamColumn_ != 1;
     taking_ = &take;
+    return stateWord(row_, column_, attribute_, true);
 }
 
 // A stream take ends at the start of a line, as the next repeat must begin there.
-void Console::finishTake(OperationTake& take) {
+void Console::finishTake(OperationTake& take, std::uint64_t startState) {
     taking_ = nullptr;
     if (take.spoilt_ || (streamMode_ && streamColumn_ != 1)) {
         return;
     }
-    take.width_ = width();
-    take.height_ = height();
+    take.startState_ = startState;
+    take.endState_ = stateWord(row_, column_, attribute_, true);
     take.row_ = row_;
     take.column_ = column_;
     take.attribute_ = attribute_;
 }
 
 void Console::clear() {
+    forgetState();
     spoilTake();
     useDisplay();
     grid_.fill(blank());
@@ -191,6 +191,7 @@ void Console::beep() {
 }
 
 void Console::writeThroughSystem(std::string_view bytes) {
+    forgetState();
     spoilTake();
     // Until the run has drawn anything the terminal itself is the screen, with its
     // own cursor: a report before the banner must not paint over what it shows.

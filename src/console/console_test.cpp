@@ -517,6 +517,76 @@ TEST_P(OperationTakeTest, ARepeatNeedsTheStateItWasTakenFrom) {
     }
 }
 
+// After a repeat the console knows its state without looking at it, until any other
+// operation comes: one that moves the cursor, changes the colour, the stream's column
+// or the screen leaves no take of the old state repeatable; one that changes nothing
+// leaves it as it was. (In stream mode printing leaves the model's cursor alone.)
+TEST_P(OperationTakeTest, AfterARepeatAnyOtherOperationIsLookedAt) {
+    const bool stream = GetParam();
+    struct Case {
+        const char* name;
+        std::function<void(Console&, FakeTerminal&)> operation;
+        // Whether the state is still the one the repeat left, in stream mode and on the display.
+        bool sameInStream;
+        bool sameOnDisplay;
+    };
+    const Case cases[] = {
+        {"nothing", [](Console&, FakeTerminal&) {}, true, true},
+        {"moves the cursor", [](Console& c, FakeTerminal&) { c.moveTo(3, 2); }, false, false},
+        {"moves it where it is",
+         [](Console& c, FakeTerminal&) { c.moveTo(c.cursorRow(), c.cursorColumn()); }, true, true},
+        {"changes the colour", [](Console& c, FakeTerminal&) { c.setForeground(5); }, false, false},
+        {"prints a text", [](Console& c, FakeTerminal&) { c.printText("x"); }, false, false},
+        {"prints a line", [](Console& c, FakeTerminal&) { c.printLine("x"); }, true, false},
+        {"prints an integer", [](Console& c, FakeTerminal&) { c.printIntegerLine(7); }, true,
+         false},
+        {"clears", [](Console& c, FakeTerminal&) { c.clear(); }, false, false},
+        // The stream's own column stays: the bytes pass the model by.
+        {"writes through the system", [](Console& c, FakeTerminal&) { c.writeThroughSystem("x"); },
+         true, false},
+        {"sets up another size",
+         [](Console& c, FakeTerminal& t) {
+             t.terminalSize = TerminalSize{80, 50};
+             c.setUp();
+         },
+         false, false},
+        {"sets up the other mode",
+         [](Console& c, FakeTerminal& t) {
+             t.outputIsTerminal = !t.outputIsTerminal;
+             c.setUp();
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal.terminalSize = TerminalSize{80, 25};
+        terminal.outputIsTerminal = !stream;
+        console.setUp();
+        const auto toBefore = [&] {
+            console.moveTo(2, 1);
+            console.setForeground(7);
+        };
+        // `after` starts from the state `before` leaves, another than `before` starts from.
+        const auto beforeGroup = [&] {
+            console.moveTo(3, 1);
+            console.setForeground(4);
+            console.printLine("b");
+        };
+        OperationTake before;
+        OperationTake after;
+        toBefore();
+        console.runAndTake(before, beforeGroup);
+        console.runAndTake(after, [&] { console.printLine("a"); });
+        ASSERT_TRUE(before.taken() && after.taken());
+        toBefore();
+        ASSERT_TRUE(console.canRepeat(before));
+        console.repeat(before);
+        c.operation(console, terminal);
+        EXPECT_EQ(console.canRepeat(after), stream ? c.sameInStream : c.sameOnDisplay);
+        EXPECT_FALSE(console.canRepeat(before));
+    }
+}
+
 TEST_P(OperationTakeTest, OnlyAGroupTheTakeCanStandForIsTaken) {
     const bool stream = GetParam();
     struct Case {
@@ -618,6 +688,20 @@ TEST_F(ConsoleTest, ATakeStandsOnlyForTheModeItWasTakenIn) {
     terminal.outputIsTerminal = false;
     console.setUp();
     EXPECT_FALSE(console.canRepeat(take));
+}
+
+// A repeat writes cells without drawing on the terminal first: on a console that has not
+// drawn yet, even from the state the take was made in, the operations themselves run.
+TEST_F(ConsoleTest, ATakeRepeatsOnTheDisplayOnlyOnceItIsDrawnOn) {
+    OperationTake take;
+    console.moveTo(1, 1);
+    console.runAndTake(take, [&] { console.printLine("ab"); });
+    FakeStandardOutput otherOut;
+    Console other(otherOut, terminal, clock);
+    other.setUp();
+    EXPECT_FALSE(other.canRepeat(take));
+    other.moveTo(1, 1);
+    EXPECT_TRUE(other.canRepeat(take));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class OperationTake {
     // The longest run of cells: one row of the widest screen.
     static constexpr std::size_t cellCapacity = 80;
 
-    bool taken() const { return width_ != 0; }
+    bool taken() const { return startState_ != 0; }
 
   private:
     friend class Console;
@@ -53,14 +53,11 @@ class OperationTake {
 
     std::string_view bytes() const { return {bytes_.data(), length_}; }
 
-    // The screen and the state the group started from; width 0 while nothing is taken.
-    bool streamMode_ = false;
-    int width_ = 0;
-    int height_ = 0;
-    int startRow_ = 0;
-    int startColumn_ = 0;
-    std::uint8_t startAttribute_ = 0;
-    // The state it left.
+    // The state the group started from and the one it left, each as the console's word
+    // for it (the screen, the mode, the cursor and the colour); 0 while nothing is taken.
+    std::uint64_t startState_ = 0;
+    std::uint64_t endState_ = 0;
+    // The cursor and the colour it left.
     int row_ = 0;
     int column_ = 0;
     std::uint8_t attribute_ = 0;

@@ -1,6 +1,8 @@
 #include "console/screen_grid.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
@@ -10,8 +12,7 @@ namespace fchron {
 
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 // Eight cells at a time: the text's bytes interleaved with the attribute are the
-// cells themselves, a character byte and then an attribute byte each. The last eight
-// cells are taken last, and may overlap the eight before.
+// cells themselves, a character byte and then an attribute byte each.
 static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
               offsetof(Cell, attribute) == 1);
 
@@ -24,10 +25,35 @@ __m128i wantedCells(std::string_view text, std::size_t at, __m128i attributes) {
     return _mm_unpacklo_epi8(characters, attributes);
 }
 
+bool copyEightIfChanged(Cell* cells, const Cell* from) {
+    const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(shown, wanted)) == 0xFFFF) {
+        return false;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), wanted);
+    return true;
+}
+
+// As many cells as fill a Word, compared and stored as one.
+template <typename Word>
+bool copyGroupIfChanged(Cell* cells, const Cell* from) {
+    Word shown;
+    Word wanted;
+    std::memcpy(&shown, cells, sizeof shown);
+    std::memcpy(&wanted, from, sizeof wanted);
+    if (shown == wanted) {
+        return false;
+    }
+    std::memcpy(static_cast<void*>(cells), &wanted, sizeof wanted);
+    return true;
+}
+
 }  // namespace
 
 // The cells are compared first and written only when one differs: the status screen's
-// texts are nearly always in place already. Storing cells that the next, overlapping
+// texts are nearly always in place already. The last eight cells are taken last, and
+// may overlap the eight before. Storing cells that the next, overlapping
 // load reads again would also stall that load.
 bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
     static_assert(longRun >= cellsAtOnce);
@@ -49,29 +75,30 @@ bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t a
     return true;
 }
 
-// The same for cells made already, as a repeated status text brings them. A run of
-// the status screen is a dozen cells or two: a call of memcmp and of memcpy for it
-// would cost more than the comparing.
+// The same for cells made already, as a repeated status text brings them: eight cells
+// at a time, then four, two and one, each group stored only when it differs. The spinner
+// changes one cell of its run on every line; as the groups never overlap, the next
+// repeat's loads find each group whole in the one store that wrote it, where a load
+// over two stores would wait for both to reach memory. A run of the status screen is
+// a dozen cells or two: a call of memcmp and of memcpy for it would cost more.
 bool ScreenGrid::copyChangedCells(Cell* cells, const Cell* from, std::size_t count) {
-    if (count < cellsAtOnce) {
-        return copyCellByCell(cells, from, count);
+    bool changed = false;
+    std::size_t at = 0;
+    for (; count - at >= cellsAtOnce; at += cellsAtOnce) {
+        changed = copyEightIfChanged(cells + at, from + at) || changed;
     }
-    __m128i differences = _mm_setzero_si128();
-    for (std::size_t at = 0; at < count; at += cellsAtOnce) {
-        at = std::min(at, count - cellsAtOnce);
-        const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
-        const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-        differences = _mm_or_si128(differences, _mm_xor_si128(shown, wanted));
+    if (count - at >= 4) {
+        changed = copyGroupIfChanged<std::uint64_t>(cells + at, from + at) || changed;
+        at += 4;
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) == 0xFFFF) {
-        return false;
+    if (count - at >= 2) {
+        changed = copyGroupIfChanged<std::uint32_t>(cells + at, from + at) || changed;
+        at += 2;
     }
-    for (std::size_t at = 0; at < count; at += cellsAtOnce) {
-        at = std::min(at, count - cellsAtOnce);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + at),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    if (count - at >= 1) {
+        changed = copyGroupIfChanged<std::uint16_t>(cells + at, from + at) || changed;
     }
-    return true;
+    return changed;
 }
 #else
 bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {

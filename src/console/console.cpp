@@ -54,13 +54,6 @@ void Console::setUp() {
     streamColumn_ = 1;
 }
 
-void Console::repeatOnDisplay(const OperationTake& take) {
-    if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(), take.cellCount_)) {
-        noteChange();
-    }
-    afterDisplayChange();
-}
-
 // The state the group starts from, as a repeat will need it.
 std::uint64_t Console::beginTake(OperationTake& take) {
     take.startState_ = 0;
@@ -98,11 +91,6 @@ void Console::clear() {
         changedSinceFrameCheck_ = true;
     }
     afterDisplayChange();
-}
-
-void Console::askForFrame() {
-    changedSinceFrameCheck_ = false;
-    renderer_.frameIfDue(grid_);
 }
 
 // The whole rule: a text that does not fit starts on the next line, a text longer

@@ -227,7 +227,13 @@ class Console {
     }
 
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);
-    void repeatOnDisplay(const OperationTake& take);
+    // Made in line in each group's repeat, so that the branches of each are its own.
+    [[gnu::always_inline]] void repeatOnDisplay(const OperationTake& take) {
+        if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(), take.cellCount_)) {
+            noteChange();
+        }
+        afterDisplayChange();
+    }
     std::uint64_t beginTake(OperationTake& take);
     void finishTake(OperationTake& take, std::uint64_t startState);
     // An operation that a take cannot stand for.
@@ -255,7 +261,10 @@ class Console {
             askForFrame();
         }
     }
-    void askForFrame();
+    void askForFrame() {
+        changedSinceFrameCheck_ = false;
+        renderer_.frameIfDue(grid_);
+    }
 
     // The count rarely changes from one line to the next: its text is made again only
     // when it does.

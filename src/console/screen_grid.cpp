@@ -1,8 +1,6 @@
 #include "console/screen_grid.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
@@ -23,30 +21,6 @@ constexpr std::size_t cellsAtOnce = 8;
 __m128i wantedCells(std::string_view text, std::size_t at, __m128i attributes) {
     const __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
     return _mm_unpacklo_epi8(characters, attributes);
-}
-
-bool copyEightIfChanged(Cell* cells, const Cell* from) {
-    const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
-    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(shown, wanted)) == 0xFFFF) {
-        return false;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), wanted);
-    return true;
-}
-
-// As many cells as fill a Word, compared and stored as one.
-template <typename Word>
-bool copyGroupIfChanged(Cell* cells, const Cell* from) {
-    Word shown;
-    Word wanted;
-    std::memcpy(&shown, cells, sizeof shown);
-    std::memcpy(&wanted, from, sizeof wanted);
-    if (shown == wanted) {
-        return false;
-    }
-    std::memcpy(static_cast<void*>(cells), &wanted, sizeof wanted);
-    return true;
 }
 
 }  // namespace
@@ -75,38 +49,9 @@ bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t a
     return true;
 }
 
-// The same for cells made already, as a repeated status text brings them: eight cells
-// at a time, then four, two and one, each group stored only when it differs. The spinner
-// changes one cell of its run on every line; as the groups never overlap, the next
-// repeat's loads find each group whole in the one store that wrote it, where a load
-// over two stores would wait for both to reach memory. A run of the status screen is
-// a dozen cells or two: a call of memcmp and of memcpy for it would cost more.
-bool ScreenGrid::copyChangedCells(Cell* cells, const Cell* from, std::size_t count) {
-    bool changed = false;
-    std::size_t at = 0;
-    for (; count - at >= cellsAtOnce; at += cellsAtOnce) {
-        changed = copyEightIfChanged(cells + at, from + at) || changed;
-    }
-    if (count - at >= 4) {
-        changed = copyGroupIfChanged<std::uint64_t>(cells + at, from + at) || changed;
-        at += 4;
-    }
-    if (count - at >= 2) {
-        changed = copyGroupIfChanged<std::uint32_t>(cells + at, from + at) || changed;
-        at += 2;
-    }
-    if (count - at >= 1) {
-        changed = copyGroupIfChanged<std::uint16_t>(cells + at, from + at) || changed;
-    }
-    return changed;
-}
 #else
 bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
     return writeCellByCell(cells, text, attribute);
-}
-
-bool ScreenGrid::copyChangedCells(Cell* cells, const Cell* from, std::size_t count) {
-    return copyCellByCell(cells, from, count);
 }
 #endif
 

@@ -9,6 +9,10 @@
 
 #include "console/cell.h"
 
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
+#include <emmintrin.h>
+#endif
+
 namespace fchron {
 
 // The cells of a text screen, row by row; rows and columns count from 1.
@@ -35,8 +39,11 @@ class ScreenGrid {
         return writeCellByCell(cells, text, attribute);
     }
 
-    // Writes count cells into row from column on, the same way.
-    bool writeCells(int row, int column, const Cell* from, std::size_t count) {
+    // Writes count cells into row from column on, the same way. The status screen
+    // repeats its two runs on every line of the log: this is made in line where it
+    // repeats them, so that each run's few branches are its own and foreseen.
+    [[gnu::always_inline]] bool writeCells(int row, int column, const Cell* from,
+                                           std::size_t count) {
         return copyChangedCells(&at(row, column), from, count);
     }
 
@@ -65,22 +72,70 @@ class ScreenGrid {
         return changed;
     }
 
-    static bool copyCellByCell(Cell* cells, const Cell* from, std::size_t count) {
+    // For a text of at least longRun bytes.
+    static bool writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute);
+
+    // Cells made already, as a repeated status text brings them: eight cells at a time,
+    // then four, two and one, each group stored only when it differs. The spinner changes
+    // one cell of its run on every line; as the groups never overlap, the next repeat's
+    // loads find each group whole in the one store that wrote it, where a load over two
+    // stores would wait for both to reach memory. A run of the status screen is a dozen
+    // cells or two: a call of memcmp and of memcpy for it would cost more.
+    [[gnu::always_inline]] static bool copyChangedCells(Cell* cells, const Cell* from,
+                                                        std::size_t count) {
         bool changed = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!(cells[i] == from[i])) {
-                cells[i] = from[i];
-                changed = true;
-            }
+        std::size_t at = 0;
+        for (; count - at >= 8; at += 8) {
+            changed = copyEightIfChanged(cells + at, from + at) || changed;
+        }
+        if (count - at >= 4) {
+            changed = copyGroupIfChanged<std::uint64_t>(cells + at, from + at) || changed;
+            at += 4;
+        }
+        if (count - at >= 2) {
+            changed = copyGroupIfChanged<std::uint32_t>(cells + at, from + at) || changed;
+            at += 2;
+        }
+        if (count - at >= 1) {
+            changed = copyGroupIfChanged<std::uint16_t>(cells + at, from + at) || changed;
         }
         return changed;
     }
 
-    // For a text of at least longRun bytes.
-    static bool writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute);
-    static bool copyChangedCells(Cell* cells, const Cell* from, std::size_t count);
+    // As many cells as fill a Word, compared and stored as one.
+    template <typename Word>
+    static bool copyGroupIfChanged(Cell* cells, const Cell* from) {
+        Word shown;
+        Word wanted;
+        std::memcpy(&shown, cells, sizeof shown);
+        std::memcpy(&wanted, from, sizeof wanted);
+        if (shown == wanted) {
+            return false;
+        }
+        std::memcpy(static_cast<void*>(cells), &wanted, sizeof wanted);
+        return true;
+    }
 
-    int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
+    static bool copyEightIfChanged(Cell* cells, const Cell* from) {
+        const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+        const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(shown, wanted)) == 0xFFFF) {
+            return false;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), wanted);
+        return true;
+    }
+#else
+    static bool copyEightIfChanged(Cell* cells, const Cell* from) {
+        const bool first = copyGroupIfChanged<std::uint64_t>(cells, from);
+        return copyGroupIfChanged<std::uint64_t>(cells + 4, from + 4) || first;
+    }
+#endif
+
+    int index(int row, int column) const {
+        return (row - 1) * width_ + (column - 1);
+    }
 
     int width_;
     int height_;

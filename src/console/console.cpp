@@ -46,7 +46,7 @@ std::string_view Console::makeIntegerText(std::int64_t n, char (&buffer)[longest
 void Console::setUp() {
     forgetState();
     const DisplayMode mode = displayModeFor(terminal_.size());
-    grid_ = ScreenGrid(mode.columns, mode.rows);
+    grid_ = ScreenGrid(mode.columns, mode.rows, &grid_);
     streamMode_ = !terminal_.standardOutputIsTerminal();
     attribute_ = attributeOf(7);
     row_ = 1;
@@ -59,6 +59,7 @@ std::uint64_t Console::beginTake(OperationTake& take) {
     take.startState_ = 0;
     take.length_ = 0;
     take.cellCount_ = 0;
+    take.runStamp_ = 0;
     // In stream mode the bytes depend on the stream's column too; a take starts at
     // the start of a line.
     take.spoilt_ = streamMode_ && streamColumn_ != 1;

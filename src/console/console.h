@@ -75,7 +75,7 @@ class Console {
     }
     // What the operations of the take would do: one append, or one run of cells and
     // one question whether a frame is due.
-    [[gnu::always_inline]] void repeat(const OperationTake& take) {
+    [[gnu::always_inline]] void repeat(OperationTake& take) {
         row_ = take.row_;
         column_ = take.column_;
         attribute_ = take.attribute_;
@@ -228,9 +228,16 @@ class Console {
 
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);
     // Made in line in each group's repeat, so that the branches of each are its own.
-    [[gnu::always_inline]] void repeatOnDisplay(const OperationTake& take) {
-        if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(), take.cellCount_)) {
-            noteChange();
+    // A run whose row has not changed since the take's last repeat here holds its cells
+    // still: nothing to compare.
+    [[gnu::always_inline]] void repeatOnDisplay(OperationTake& take) {
+        if (take.runStamp_ != grid_.rowStamp(take.runRow_) || take.stampedOn_ != this) {
+            if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(),
+                                 take.cellCount_)) {
+                noteChange();
+            }
+            take.runStamp_ = grid_.rowStamp(take.runRow_);
+            take.stampedOn_ = this;
         }
         afterDisplayChange();
     }

@@ -587,6 +587,103 @@ TEST_P(OperationTakeTest, AfterARepeatAnyOtherOperationIsLookedAt) {
     }
 }
 
+// On the display a repeat leaves a run alone while nothing has written its row since:
+// whatever way cells of it are written over, the next repeat puts them back. After a
+// set-up the new screen's rows are written a few times over, so that one of them would
+// meet the stamp the take knows from the old screen if the stamps began anew.
+TEST(ConsoleRunTest, ARepeatPutsBackARunWrittenOverInAnyWay) {
+    struct Case {
+        std::string name;
+        std::function<void(Console&)> overwrite;
+    };
+    std::vector<Case> cases = {
+        {"a short text",
+         [](Console& c) {
+             c.moveTo(6, 4);
+             c.printText("zz");
+         }},
+        {"a wrapping text",
+         [](Console& c) {
+             c.moveTo(5, 70);
+             c.printText(std::string(20, 'w'));
+         }},
+        {"a clear", [](Console& c) { c.clear(); }},
+        {"a scroll",
+         [](Console& c) {
+             c.moveTo(7, 1);
+             c.printText("up");
+             c.moveTo(24, 1);
+             c.printLine("");
+         }},
+        {"system bytes",
+         [](Console& c) {
+             c.moveTo(6, 2);
+             c.writeThroughSystem("sys");
+         }},
+    };
+    for (int writes = 0; writes < 8; ++writes) {
+        cases.push_back(
+            {"a set-up and " + std::to_string(writes) + " writes", [writes](Console& c) {
+                 c.setUp();
+                 for (int w = 0; w < writes; ++w) {
+                     c.moveTo(w % 2 == 0 ? 6 : 1, 1);
+                     c.printText(std::string(1, static_cast<char>('a' + w)));
+                 }
+             }});
+    }
+    const auto toStart = [](Console& on) {
+        on.moveTo(6, 1);
+        on.setForeground(14);
+    };
+    const auto group = [](Console& on) { on.printLine("run of cells"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainConsole repeating(false);
+        PlainConsole plain(false);
+        Console& console = repeating.console;
+        OperationTake take;
+        toStart(console);
+        console.runAndTake(take, [&] { group(console); });
+        // The second repeat finds the run as the first left it; the third, written over.
+        for (int round = 0; round <= 2; ++round) {
+            if (round == 2) {
+                c.overwrite(console);
+            }
+            toStart(console);
+            ASSERT_TRUE(console.canRepeat(take));
+            console.repeat(take);
+        }
+        for (int round = 0; round <= 2; ++round) {
+            if (round == 2) {
+                c.overwrite(plain.console);
+            }
+            toStart(plain.console);
+            group(plain.console);
+        }
+        plain.expectAlike(console, repeating.out);
+    }
+}
+
+// A take carries what it knows of the rows of the console it was repeated on; another
+// console, however alike its history, compares the cells itself.
+TEST_F(ConsoleTest, ARunKnownInPlaceOnOneConsoleIsComparedOnAnother) {
+    OperationTake take;
+    console.clear();
+    console.runAndTake(take, [&] { console.printText("ab"); });
+    console.moveTo(1, 1);
+    console.repeat(take);
+    FakeStandardOutput otherOut;
+    Console other(otherOut, terminal, clock);
+    other.setUp();
+    other.clear();
+    other.printText("xy");
+    other.moveTo(1, 1);
+    ASSERT_TRUE(other.canRepeat(take));
+    other.repeat(take);
+    EXPECT_EQ(other.cell(1, 1).character, 'a');
+    EXPECT_EQ(other.cell(1, 2).character, 'b');
+}
+
 TEST_P(OperationTakeTest, OnlyAGroupTheTakeCanStandForIsTaken) {
     const bool stream = GetParam();
     struct Case {

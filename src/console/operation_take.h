@@ -10,6 +10,8 @@
 
 namespace fchron {
 
+class Console;
+
 // What a group of console operations did, taken as they ran: in stream mode the bytes
 // written, on the display the one run of cells written, and in both the cursor and
 // the colour left behind. The status screen makes the same few groups for every line
@@ -69,6 +71,9 @@ class OperationTake {
     int runColumn_ = 0;
     std::array<Cell, cellCapacity> cells_{};
     std::size_t cellCount_ = 0;
+    // The stamp of the run's row once the last repeat had written it, on that console.
+    std::uint64_t runStamp_ = 0;
+    const Console* stampedOn_ = nullptr;
 };
 
 }  // namespace fchron

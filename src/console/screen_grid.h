@@ -126,7 +126,8 @@ class ScreenGrid {
         return changed;
     }
 
-    // As many cells as fill a Word, compared and stored as one.
+    // As many cells as fill a Word, compared and stored as one: a cell is its two bytes.
+    static_assert(sizeof(Cell) == 2);
     template <typename Word>
     static bool copyGroupIfChanged(Cell* cells, const Cell* from) {
         Word shown;

@@ -74,7 +74,8 @@ class Console {
         return take.startState_ == lastRepeatState_ || take.startState_ == stateNow();
     }
     // What the operations of the take would do: one append, or one run of cells and
-    // one question whether a frame is due.
+    // one question whether a frame is due. On the display the take keeps what it learns
+    // of its row, so that the next repeat can pass a run still in place by.
     [[gnu::always_inline]] void repeat(OperationTake& take) {
         row_ = take.row_;
         column_ = take.column_;

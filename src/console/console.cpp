@@ -44,8 +44,9 @@ std::string_view Console::makeIntegerText(std::int64_t n, char (&buffer)[longest
 }
 
 void Console::setUp() {
+    forgetState();
     const DisplayMode mode = displayModeFor(terminal_.size());
-    grid_ = ScreenGrid(mode.columns, mode.rows);
+    grid_ = ScreenGrid(mode.columns, mode.rows, &grid_);
     streamMode_ = !terminal_.standardOutputIsTerminal();
     attribute_ = attributeOf(7);
     row_ = 1;
@@ -53,41 +54,34 @@ void Console::setUp() {
     streamColumn_ = 1;
 }
 
-void Console::repeatOnDisplay(const OperationTake& take) {
-    if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(), take.cellCount_)) {
-        noteChange();
-    }
-    afterDisplayChange();
-}
-
-void Console::beginTake(OperationTake& take) {
-    take.width_ = 0;
+// The state the group starts from, as a repeat will need it.
+std::uint64_t Console::beginTake(OperationTake& take) {
+    take.startState_ = 0;
     take.length_ = 0;
     take.cellCount_ = 0;
-    take.streamMode_ = streamMode_;
-    take.startRow_ = row_;
-    take.startColumn_ = column_;
-    take.startAttribute_ = attribute_;
+    take.runStamp_ = 0;
     // In stream mode the bytes depend on the stream's column too; a take starts at
     // the start of a line.
     take.spoilt_ = streamMode_ && streamColumn_ != 1;
     taking_ = &take;
+    return stateWord(row_, column_, attribute_, true);
 }
 
 // A stream take ends at the start of a line, as the next repeat must begin there.
-void Console::finishTake(OperationTake& take) {
+void Console::finishTake(OperationTake& take, std::uint64_t startState) {
     taking_ = nullptr;
     if (take.spoilt_ || (streamMode_ && streamColumn_ != 1)) {
         return;
     }
-    take.width_ = width();
-    take.height_ = height();
+    take.startState_ = startState;
+    take.endState_ = stateWord(row_, column_, attribute_, true);
     take.row_ = row_;
     take.column_ = column_;
     take.attribute_ = attribute_;
 }
 
 void Console::clear() {
+    forgetState();
     spoilTake();
     useDisplay();
     grid_.fill(blank());
@@ -98,11 +92,6 @@ void Console::clear() {
         changedSinceFrameCheck_ = true;
     }
     afterDisplayChange();
-}
-
-void Console::askForFrame() {
-    changedSinceFrameCheck_ = false;
-    renderer_.frameIfDue(grid_);
 }
 
 // The whole rule: a text that does not fit starts on the next line, a text longer
@@ -191,6 +180,7 @@ void Console::beep() {
 }
 
 void Console::writeThroughSystem(std::string_view bytes) {
+    forgetState();
     spoilTake();
     // Until the run has drawn anything the terminal itself is the screen, with its
     // own cursor: a report before the banner must not paint over what it shows.

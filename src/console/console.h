@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/cell.h"
+#include "console/display_mode.h"
 #include "console/operation_take.h"
 #include "console/screen_grid.h"
 #include "console/screen_renderer.h"
@@ -42,6 +43,7 @@ class Console {
         if (f < 0 || f > 31) {
             refuseCall();
         }
+        forgetState();
         attribute_ = attributeOf(f);
     }
 
@@ -50,6 +52,7 @@ class Console {
         if (row < 1 || row > height() || column < 1 || column > width()) {
             refuseCall();
         }
+        forgetState();
         useDisplay();
         row_ = row;
         column_ = column;
@@ -63,19 +66,21 @@ class Console {
 
     // A group of operations, run by runAndTake, can be repeated by its take when it
     // starts from the state it was taken from: the same screen, mode, cursor and colour,
-    // in stream mode at the start of a line.
+    // in stream mode at the start of a line, on the display once it is drawn on.
+    // Right after a repeat the state is known as the word that repeat left: one store
+    // and one load of the same size, where the cursor's fields, stored one by one, would
+    // be read back in one wider load that waits for the stores to reach memory.
     bool canRepeat(const OperationTake& take) const {
-        return take.width_ == width() && take.height_ == height() &&
-               take.streamMode_ == streamMode_ && take.startRow_ == row_ &&
-               take.startColumn_ == column_ && take.startAttribute_ == attribute_ &&
-               (streamMode_ ? streamColumn_ == 1 : renderer_.begun());
+        return take.startState_ == lastRepeatState_ || take.startState_ == stateNow();
     }
     // What the operations of the take would do: one append, or one run of cells and
-    // one question whether a frame is due.
-    [[gnu::always_inline]] void repeat(const OperationTake& take) {
+    // one question whether a frame is due. On the display the take keeps what it learns
+    // of its row, so that the next repeat can pass a run still in place by.
+    [[gnu::always_inline]] void repeat(OperationTake& take) {
         row_ = take.row_;
         column_ = take.column_;
         attribute_ = take.attribute_;
+        lastRepeatState_ = take.endState_;
         if (streamMode_) {
             out_.append(take.bytes());
         } else {
@@ -86,14 +91,14 @@ class Console {
     // stand for, or one that fails, leaves the take empty.
     template <typename Operations>
     void runAndTake(OperationTake& take, Operations operations) {
-        beginTake(take);
+        const std::uint64_t startState = beginTake(take);
         try {
             operations();
         } catch (...) {
             taking_ = nullptr;
             throw;
         }
-        finishTake(take);
+        finishTake(take, startState);
     }
 
     // Bytes written to standard output through the operating system (the untrapped
@@ -125,6 +130,26 @@ class Console {
 
     Cell blank() const { return Cell{' ', attribute_}; }
 
+    // The state a take depends on as one word, never 0: the cursor, the colour, the
+    // screen's size and mode, and whether a take can be repeated from here at all. The
+    // fields fit in ten bits each, as no screen is larger than the largest mode.
+    std::uint64_t stateWord(int row, int column, std::uint8_t attribute, bool repeatable) const {
+        static_assert(largestDisplayMode.columns + 1 < (1 << 10) &&
+                      largestDisplayMode.rows < (1 << 10));
+        return static_cast<std::uint64_t>(row) | static_cast<std::uint64_t>(column) << 10 |
+               static_cast<std::uint64_t>(width()) << 20 |
+               static_cast<std::uint64_t>(height()) << 30 |
+               static_cast<std::uint64_t>(attribute) << 40 |
+               static_cast<std::uint64_t>(streamMode_) << 48 |
+               static_cast<std::uint64_t>(repeatable) << 49;
+    }
+    std::uint64_t stateNow() const {
+        return stateWord(row_, column_, attribute_,
+                         streamMode_ ? streamColumn_ == 1 : renderer_.begun());
+    }
+    // Every operation but a repeat may change the state.
+    void forgetState() { lastRepeatState_ = unknownState; }
+
     // The terminal is drawn on only in console mode, from the first operation that
     // uses the display on.
     void useDisplay() {
@@ -134,6 +159,7 @@ class Console {
     }
 
     [[gnu::always_inline]] void print(std::string_view text, bool withLineEnd) {
+        forgetState();
         if (streamMode_) {
             printToStream(text, withLineEnd);
         } else {
@@ -202,9 +228,22 @@ class Console {
     }
 
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);
-    void repeatOnDisplay(const OperationTake& take);
-    void beginTake(OperationTake& take);
-    void finishTake(OperationTake& take);
+    // Made in line in each group's repeat, so that the branches of each are its own.
+    // A run whose row has not changed since the take's last repeat here holds its cells
+    // still: nothing to compare.
+    [[gnu::always_inline]] void repeatOnDisplay(OperationTake& take) {
+        if (take.runStamp_ != grid_.rowStamp(take.runRow_) || take.stampedOn_ != this) {
+            if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(),
+                                 take.cellCount_)) {
+                noteChange();
+            }
+            take.runStamp_ = grid_.rowStamp(take.runRow_);
+            take.stampedOn_ = this;
+        }
+        afterDisplayChange();
+    }
+    std::uint64_t beginTake(OperationTake& take);
+    void finishTake(OperationTake& take, std::uint64_t startState);
     // An operation that a take cannot stand for.
     void spoilTake() {
         if (taking_) {
@@ -230,7 +269,10 @@ class Console {
             askForFrame();
         }
     }
-    void askForFrame();
+    void askForFrame() {
+        changedSinceFrameCheck_ = false;
+        renderer_.frameIfDue(grid_);
+    }
 
     // The count rarely changes from one line to the next: its text is made again only
     // when it does.
@@ -259,6 +301,10 @@ class Console {
     std::int64_t streamColumn_ = 1;
     // The take being made while runAndTake runs its operations.
     OperationTake* taking_ = nullptr;
+    // No state has the word of all ones.
+    static constexpr std::uint64_t unknownState = ~std::uint64_t{0};
+    // The state the last repeat left, while no other operation has come since.
+    std::uint64_t lastRepeatState_ = unknownState;
     // A cell has changed since the renderer was last asked for a frame.
     bool changedSinceFrameCheck_ = false;
     bool integerKnown_ = false;

@@ -517,6 +517,173 @@ TEST_P(OperationTakeTest, ARepeatNeedsTheStateItWasTakenFrom) {
     }
 }
 
+// After a repeat the console knows its state without looking at it, until any other
+// operation comes: one that moves the cursor, changes the colour, the stream's column
+// or the screen leaves no take of the old state repeatable; one that changes nothing
+// leaves it as it was. (In stream mode printing leaves the model's cursor alone.)
+TEST_P(OperationTakeTest, AfterARepeatAnyOtherOperationIsLookedAt) {
+    const bool stream = GetParam();
+    struct Case {
+        const char* name;
+        std::function<void(Console&, FakeTerminal&)> operation;
+        // Whether the state is still the one the repeat left, in stream mode and on the display.
+        bool sameInStream;
+        bool sameOnDisplay;
+    };
+    const Case cases[] = {
+        {"nothing", [](Console&, FakeTerminal&) {}, true, true},
+        {"moves the cursor", [](Console& c, FakeTerminal&) { c.moveTo(3, 2); }, false, false},
+        {"moves it where it is",
+         [](Console& c, FakeTerminal&) { c.moveTo(c.cursorRow(), c.cursorColumn()); }, true, true},
+        {"changes the colour", [](Console& c, FakeTerminal&) { c.setForeground(5); }, false, false},
+        {"prints a text", [](Console& c, FakeTerminal&) { c.printText("x"); }, false, false},
+        {"prints a line", [](Console& c, FakeTerminal&) { c.printLine("x"); }, true, false},
+        {"prints an integer", [](Console& c, FakeTerminal&) { c.printIntegerLine(7); }, true,
+         false},
+        {"clears", [](Console& c, FakeTerminal&) { c.clear(); }, false, false},
+        // The stream's own column stays: the bytes pass the model by.
+        {"writes through the system", [](Console& c, FakeTerminal&) { c.writeThroughSystem("x"); },
+         true, false},
+        {"sets up another size",
+         [](Console& c, FakeTerminal& t) {
+             t.terminalSize = TerminalSize{80, 50};
+             c.setUp();
+         },
+         false, false},
+        {"sets up the other mode",
+         [](Console& c, FakeTerminal& t) {
+             t.outputIsTerminal = !t.outputIsTerminal;
+             c.setUp();
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal.terminalSize = TerminalSize{80, 25};
+        terminal.outputIsTerminal = !stream;
+        console.setUp();
+        const auto toBefore = [&] {
+            console.moveTo(2, 1);
+            console.setForeground(7);
+        };
+        // `after` starts from the state `before` leaves, another than `before` starts from.
+        const auto beforeGroup = [&] {
+            console.moveTo(3, 1);
+            console.setForeground(4);
+            console.printLine("b");
+        };
+        OperationTake before;
+        OperationTake after;
+        toBefore();
+        console.runAndTake(before, beforeGroup);
+        console.runAndTake(after, [&] { console.printLine("a"); });
+        ASSERT_TRUE(before.taken() && after.taken());
+        toBefore();
+        ASSERT_TRUE(console.canRepeat(before));
+        console.repeat(before);
+        c.operation(console, terminal);
+        EXPECT_EQ(console.canRepeat(after), stream ? c.sameInStream : c.sameOnDisplay);
+        EXPECT_FALSE(console.canRepeat(before));
+    }
+}
+
+// On the display a repeat leaves a run alone while nothing has written its row since:
+// whatever way cells of it are written over, the next repeat puts them back. After a
+// set-up the new screen's rows are written a few times over, so that one of them would
+// meet the stamp the take knows from the old screen if the stamps began anew.
+TEST(ConsoleRunTest, ARepeatPutsBackARunWrittenOverInAnyWay) {
+    struct Case {
+        std::string name;
+        std::function<void(Console&)> overwrite;
+    };
+    std::vector<Case> cases = {
+        {"a short text",
+         [](Console& c) {
+             c.moveTo(6, 4);
+             c.printText("zz");
+         }},
+        {"a wrapping text",
+         [](Console& c) {
+             c.moveTo(5, 70);
+             c.printText(std::string(20, 'w'));
+         }},
+        {"a clear", [](Console& c) { c.clear(); }},
+        {"a scroll",
+         [](Console& c) {
+             c.moveTo(7, 1);
+             c.printText("up");
+             c.moveTo(24, 1);
+             c.printLine("");
+         }},
+        {"system bytes",
+         [](Console& c) {
+             c.moveTo(6, 2);
+             c.writeThroughSystem("sys");
+         }},
+    };
+    for (int writes = 0; writes < 8; ++writes) {
+        cases.push_back(
+            {"a set-up and " + std::to_string(writes) + " writes", [writes](Console& c) {
+                 c.setUp();
+                 for (int w = 0; w < writes; ++w) {
+                     c.moveTo(w % 2 == 0 ? 6 : 1, 1);
+                     c.printText(std::string(1, static_cast<char>('a' + w)));
+                 }
+             }});
+    }
+    const auto toStart = [](Console& on) {
+        on.moveTo(6, 1);
+        on.setForeground(14);
+    };
+    const auto group = [](Console& on) { on.printLine("run of cells"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainConsole repeating(false);
+        PlainConsole plain(false);
+        Console& console = repeating.console;
+        OperationTake take;
+        toStart(console);
+        console.runAndTake(take, [&] { group(console); });
+        // The second repeat finds the run as the first left it; the third, written over.
+        for (int round = 0; round <= 2; ++round) {
+            if (round == 2) {
+                c.overwrite(console);
+            }
+            toStart(console);
+            ASSERT_TRUE(console.canRepeat(take));
+            console.repeat(take);
+        }
+        for (int round = 0; round <= 2; ++round) {
+            if (round == 2) {
+                c.overwrite(plain.console);
+            }
+            toStart(plain.console);
+            group(plain.console);
+        }
+        plain.expectAlike(console, repeating.out);
+    }
+}
+
+// A take carries what it knows of the rows of the console it was repeated on; another
+// console, however alike its history, compares the cells itself.
+TEST_F(ConsoleTest, ARunKnownInPlaceOnOneConsoleIsComparedOnAnother) {
+    OperationTake take;
+    console.clear();
+    console.runAndTake(take, [&] { console.printText("ab"); });
+    console.moveTo(1, 1);
+    console.repeat(take);
+    FakeStandardOutput otherOut;
+    Console other(otherOut, terminal, clock);
+    other.setUp();
+    other.clear();
+    other.printText("xy");
+    other.moveTo(1, 1);
+    ASSERT_TRUE(other.canRepeat(take));
+    other.repeat(take);
+    EXPECT_EQ(other.cell(1, 1).character, 'a');
+    EXPECT_EQ(other.cell(1, 2).character, 'b');
+}
+
 TEST_P(OperationTakeTest, OnlyAGroupTheTakeCanStandForIsTaken) {
     const bool stream = GetParam();
     struct Case {
@@ -618,6 +785,20 @@ TEST_F(ConsoleTest, ATakeStandsOnlyForTheModeItWasTakenIn) {
     terminal.outputIsTerminal = false;
     console.setUp();
     EXPECT_FALSE(console.canRepeat(take));
+}
+
+// A repeat writes cells without drawing on the terminal first: on a console that has not
+// drawn yet, even from the state the take was made in, the operations themselves run.
+TEST_F(ConsoleTest, ATakeRepeatsOnTheDisplayOnlyOnceItIsDrawnOn) {
+    OperationTake take;
+    console.moveTo(1, 1);
+    console.runAndTake(take, [&] { console.printLine("ab"); });
+    FakeStandardOutput otherOut;
+    Console other(otherOut, terminal, clock);
+    other.setUp();
+    EXPECT_FALSE(other.canRepeat(take));
+    other.moveTo(1, 1);
+    EXPECT_TRUE(other.canRepeat(take));
 }
 
 }  // namespace

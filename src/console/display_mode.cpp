@@ -4,9 +4,15 @@ namespace fchron {
 
 namespace {
 
-constexpr DisplayMode wideModes[] = {{80, 50}, {80, 43}, {80, 25}};
+constexpr DisplayMode wideModes[] = {largestDisplayMode, {80, 43}, {80, 25}};
 constexpr DisplayMode narrowMode{40, 25};
 constexpr DisplayMode standardMode{80, 25};
+
+constexpr bool withinLargest(const DisplayMode& mode) {
+    return mode.columns <= largestDisplayMode.columns && mode.rows <= largestDisplayMode.rows;
+}
+static_assert(withinLargest(wideModes[1]) && withinLargest(wideModes[2]) &&
+              withinLargest(narrowMode) && withinLargest(standardMode));
 
 bool fitsOn(const DisplayMode& mode, const TerminalSize& terminal) {
     return mode.columns <= terminal.columns && mode.rows <= terminal.rows;

@@ -15,6 +15,9 @@ struct DisplayMode {
     bool operator==(const DisplayMode&) const = default;
 };
 
+// The largest of the modes: no screen of a run is wider or taller.
+inline constexpr DisplayMode largestDisplayMode{80, 50};
+
 // The mode for a terminal of this size: the largest of 80 x 25, 80 x 43 and 80 x 50
 // (40 x 25 on a terminal narrower than 80 columns) that fits on it; 80 x 25 when
 // none fits or the size is unknown. What does not fit of it is not shown.

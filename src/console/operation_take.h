@@ -10,6 +10,8 @@
 
 namespace fchron {
 
+class Console;
+
 // What a group of console operations did, taken as they ran: in stream mode the bytes
 // written, on the display the one run of cells written, and in both the cursor and
 // the colour left behind. The status screen makes the same few groups for every line
@@ -21,7 +23,7 @@ class OperationTake {
     // The longest run of cells: one row of the widest screen.
     static constexpr std::size_t cellCapacity = 80;
 
-    bool taken() const { return width_ != 0; }
+    bool taken() const { return startState_ != 0; }
 
   private:
     friend class Console;
@@ -53,14 +55,11 @@ class OperationTake {
 
     std::string_view bytes() const { return {bytes_.data(), length_}; }
 
-    // The screen and the state the group started from; width 0 while nothing is taken.
-    bool streamMode_ = false;
-    int width_ = 0;
-    int height_ = 0;
-    int startRow_ = 0;
-    int startColumn_ = 0;
-    std::uint8_t startAttribute_ = 0;
-    // The state it left.
+    // The state the group started from and the one it left, each as the console's word
+    // for it (the screen, the mode, the cursor and the colour); 0 while nothing is taken.
+    std::uint64_t startState_ = 0;
+    std::uint64_t endState_ = 0;
+    // The cursor and the colour it left.
     int row_ = 0;
     int column_ = 0;
     std::uint8_t attribute_ = 0;
@@ -72,6 +71,9 @@ class OperationTake {
     int runColumn_ = 0;
     std::array<Cell, cellCapacity> cells_{};
     std::size_t cellCount_ = 0;
+    // The stamp of the run's row once the last repeat had written it, on that console.
+    std::uint64_t runStamp_ = 0;
+    const Console* stampedOn_ = nullptr;
 };
 
 }  // namespace fchron

@@ -10,8 +10,7 @@ namespace fchron {
 
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 // Eight cells at a time: the text's bytes interleaved with the attribute are the
-// cells themselves, a character byte and then an attribute byte each. The last eight
-// cells are taken last, and may overlap the eight before.
+// cells themselves, a character byte and then an attribute byte each.
 static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 &&
               offsetof(Cell, attribute) == 1);
 
@@ -27,7 +26,8 @@ __m128i wantedCells(std::string_view text, std::size_t at, __m128i attributes) {
 }  // namespace
 
 // The cells are compared first and written only when one differs: the status screen's
-// texts are nearly always in place already. Storing cells that the next, overlapping
+// texts are nearly always in place already. The last eight cells are taken last, and
+// may overlap the eight before. Storing cells that the next, overlapping
 // load reads again would also stall that load.
 bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
     static_assert(longRun >= cellsAtOnce);
@@ -49,37 +49,9 @@ bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t a
     return true;
 }
 
-// The same for cells made already, as a repeated status text brings them. A run of
-// the status screen is a dozen cells or two: a call of memcmp and of memcpy for it
-// would cost more than the comparing.
-bool ScreenGrid::copyChangedCells(Cell* cells, const Cell* from, std::size_t count) {
-    if (count < cellsAtOnce) {
-        return copyCellByCell(cells, from, count);
-    }
-    __m128i differences = _mm_setzero_si128();
-    for (std::size_t at = 0; at < count; at += cellsAtOnce) {
-        at = std::min(at, count - cellsAtOnce);
-        const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
-        const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-        differences = _mm_or_si128(differences, _mm_xor_si128(shown, wanted));
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) == 0xFFFF) {
-        return false;
-    }
-    for (std::size_t at = 0; at < count; at += cellsAtOnce) {
-        at = std::min(at, count - cellsAtOnce);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + at),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-    }
-    return true;
-}
 #else
 bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
     return writeCellByCell(cells, text, attribute);
-}
-
-bool ScreenGrid::copyChangedCells(Cell* cells, const Cell* from, std::size_t count) {
-    return copyCellByCell(cells, from, count);
 }
 #endif
 

@@ -9,35 +9,65 @@
 
 #include "console/cell.h"
 
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
+#include <emmintrin.h>
+#endif
+
 namespace fchron {
 
 // The cells of a text screen, row by row; rows and columns count from 1.
+//
+// Every row carries a stamp that moves on whenever a cell of it may have changed, so
+// that whoever wrote a run can tell later, from the stamp alone, that its cells are
+// still there. The stamps only grow, from those of the grid this one follows.
 class ScreenGrid {
   public:
-    ScreenGrid(int width, int height) : width_(width), height_(height), cells_(width * height) {}
+    ScreenGrid(int width, int height, const ScreenGrid* follows = nullptr)
+        : width_(width),
+          height_(height),
+          cells_(width * height),
+          lastStamp_(follows ? follows->lastStamp_ + 1 : 1),
+          rowStamps_(height, lastStamp_) {}
 
     int width() const { return width_; }
     int height() const { return height_; }
 
-    Cell& at(int row, int column) { return cells_[index(row, column)]; }
+    Cell& at(int row, int column) {
+        stampRow(row);
+        return cells_[index(row, column)];
+    }
     const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
 
-    void fill(Cell blank) { std::fill(cells_.begin(), cells_.end(), blank); }
+    std::uint64_t rowStamp(int row) const { return rowStamps_[row - 1]; }
+
+    void fill(Cell blank) {
+        std::fill(cells_.begin(), cells_.end(), blank);
+        stampRows(1, height_);
+    }
 
     // Writes the bytes of text with the attribute into row from column on; the text
     // ends on that row. Whether any cell changed: the status screen writes the same
     // texts over and over, and only a change is worth a frame.
     bool writeRun(int row, int column, std::string_view text, std::uint8_t attribute) {
-        Cell* const cells = &at(row, column);
-        if (text.size() >= longRun) {
-            return writeLongRun(cells, text, attribute);
+        Cell* const cells = &cells_[index(row, column)];
+        const bool changed = text.size() >= longRun ? writeLongRun(cells, text, attribute)
+                                                    : writeCellByCell(cells, text, attribute);
+        if (changed) {
+            stampRow(row);
         }
-        return writeCellByCell(cells, text, attribute);
+        return changed;
     }
 
-    // Writes count cells into row from column on, the same way.
-    bool writeCells(int row, int column, const Cell* from, std::size_t count) {
-        return copyChangedCells(&at(row, column), from, count);
+    // Writes count cells into row from column on, the same way. The status screen
+    // repeats its two runs on every line of the log: this is made in line where it
+    // repeats them, so that each run's few branches are its own and foreseen.
+    [[gnu::always_inline]] bool writeCells(int row, int column, const Cell* from,
+                                           std::size_t count) {
+        const bool changed = copyChangedCells(&cells_[index(row, column)], from, count);
+        if (changed) {
+            stampRow(row);
+        }
+        return changed;
     }
 
     // Rows first + 1 to last move up one row, row first's content is lost and row last
@@ -47,6 +77,7 @@ class ScreenGrid {
         const auto end = cells_.begin() + index(last + 1, 1);
         std::copy(begin + width_, end, begin);
         std::fill(end - width_, end, blank);
+        stampRows(first, last);
     }
 
   private:
@@ -65,26 +96,85 @@ class ScreenGrid {
         return changed;
     }
 
-    static bool copyCellByCell(Cell* cells, const Cell* from, std::size_t count) {
+    // For a text of at least longRun bytes.
+    static bool writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute);
+
+    // Cells made already, as a repeated status text brings them: eight cells at a time,
+    // then four, two and one, each group stored only when it differs. The spinner changes
+    // one cell of its run on every line; as the groups never overlap, the next repeat's
+    // loads find each group whole in the one store that wrote it, where a load over two
+    // stores would wait for both to reach memory. A run of the status screen is a dozen
+    // cells or two: a call of memcmp and of memcpy for it would cost more.
+    [[gnu::always_inline]] static bool copyChangedCells(Cell* cells, const Cell* from,
+                                                        std::size_t count) {
         bool changed = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!(cells[i] == from[i])) {
-                cells[i] = from[i];
-                changed = true;
-            }
+        std::size_t at = 0;
+        for (; count - at >= 8; at += 8) {
+            changed = copyEightIfChanged(cells + at, from + at) || changed;
+        }
+        if (count - at >= 4) {
+            changed = copyGroupIfChanged<std::uint64_t>(cells + at, from + at) || changed;
+            at += 4;
+        }
+        if (count - at >= 2) {
+            changed = copyGroupIfChanged<std::uint32_t>(cells + at, from + at) || changed;
+            at += 2;
+        }
+        if (count - at >= 1) {
+            changed = copyGroupIfChanged<std::uint16_t>(cells + at, from + at) || changed;
         }
         return changed;
     }
 
-    // For a text of at least longRun bytes.
-    static bool writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute);
-    static bool copyChangedCells(Cell* cells, const Cell* from, std::size_t count);
+    // As many cells as fill a Word, compared and stored as one: a cell is its two bytes.
+    static_assert(sizeof(Cell) == 2);
+    template <typename Word>
+    static bool copyGroupIfChanged(Cell* cells, const Cell* from) {
+        Word shown;
+        Word wanted;
+        std::memcpy(&shown, cells, sizeof shown);
+        std::memcpy(&wanted, from, sizeof wanted);
+        if (shown == wanted) {
+            return false;
+        }
+        std::memcpy(static_cast<void*>(cells), &wanted, sizeof wanted);
+        return true;
+    }
 
-    int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
+#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
+    static bool copyEightIfChanged(Cell* cells, const Cell* from) {
+        const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+        const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(shown, wanted)) == 0xFFFF) {
+            return false;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), wanted);
+        return true;
+    }
+#else
+    static bool copyEightIfChanged(Cell* cells, const Cell* from) {
+        const bool first = copyGroupIfChanged<std::uint64_t>(cells, from);
+        return copyGroupIfChanged<std::uint64_t>(cells + 4, from + 4) || first;
+    }
+#endif
+
+    int index(int row, int column) const {
+        return (row - 1) * width_ + (column - 1);
+    }
+
+    void stampRow(int row) {
+        rowStamps_[row - 1] = ++lastStamp_;
+    }
+    void stampRows(int first, int last) {
+        ++lastStamp_;
+        std::fill(rowStamps_.begin() + (first - 1), rowStamps_.begin() + last, lastStamp_);
+    }
 
     int width_;
     int height_;
     std::vector<Cell> cells_;
+    std::uint64_t lastStamp_;
+    std::vector<std::uint64_t> rowStamps_;
 };
 
 }  // namespace fchron

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,70 @@ TEST(ScreenGridTest, CellsWrittenAsTheyAreTellWhetherAnyChanged) {
             EXPECT_EQ(grid.at(6, 14), Cell{});
             EXPECT_EQ(grid.at(6, 15 + static_cast<int>(length)), Cell{});
         }
+    }
+}
+
+// A row's stamp tells whether any cell of it may have changed: every write that changes
+// one moves it on, a write that changes nothing leaves it, and the rows outside stay.
+TEST(ScreenGridTest, ARowsStampMovesOnWithEveryChangeOfItsCells) {
+    const std::vector<Cell> cells(12, Cell{'c', 14});
+    struct Case {
+        const char* name;
+        std::function<void(ScreenGrid&)> write;
+        int firstMoved;  // the rows whose stamps move on; 0 for none
+        int lastMoved;
+    };
+    const Case cases[] = {
+        {"a run that changes", [](ScreenGrid& g) { g.writeRun(6, 3, "differs", 14); }, 6, 6},
+        {"a run as it stands", [](ScreenGrid& g) { g.writeRun(6, 3, "in place", 14); }, 0, 0},
+        {"a long run that changes",
+         [](ScreenGrid& g) { g.writeRun(6, 3, "in place but longer", 14); }, 6, 6},
+        {"cells that change", [&](ScreenGrid& g) { g.writeCells(6, 30, cells.data(), 12); }, 6, 6},
+        {"cells as they stand",
+         [](ScreenGrid& g) {
+             const ScreenGrid& shown = g;
+             const std::vector<Cell> same(&shown.at(6, 3), &shown.at(6, 3) + 8);
+             g.writeCells(6, 3, same.data(), same.size());
+         },
+         0, 0},
+        {"one cell reached for writing", [](ScreenGrid& g) { g.at(6, 80).character = 'z'; }, 6, 6},
+        {"a fill", [](ScreenGrid& g) { g.fill(Cell{}); }, 1, 25},
+        {"a scroll", [](ScreenGrid& g) { g.scrollUp(4, 9, Cell{}); }, 4, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenGrid grid(80, 25);
+        grid.writeRun(6, 3, "in place", 14);
+        std::vector<std::uint64_t> before;
+        for (int row = 1; row <= 25; ++row) {
+            before.push_back(grid.rowStamp(row));
+        }
+        c.write(grid);
+        for (int row = 1; row <= 25; ++row) {
+            const bool moved = row >= c.firstMoved && row <= c.lastMoved && c.firstMoved > 0;
+            if (moved) {
+                EXPECT_GT(grid.rowStamp(row), before[static_cast<std::size_t>(row - 1)]) << row;
+            } else {
+                EXPECT_EQ(grid.rowStamp(row), before[static_cast<std::size_t>(row - 1)]) << row;
+            }
+        }
+    }
+}
+
+// A grid that replaces another goes on from its stamps: no row of it carries a stamp that
+// a row of the one before ever had.
+TEST(ScreenGridTest, AFollowingGridsStampsAreNew) {
+    ScreenGrid first(80, 25);
+    for (int row = 1; row <= 25; ++row) {
+        first.writeRun(row, 1, "written", 7);
+    }
+    std::uint64_t highest = 0;
+    for (int row = 1; row <= 25; ++row) {
+        highest = std::max(highest, first.rowStamp(row));
+    }
+    const ScreenGrid next(80, 50, &first);
+    for (int row = 1; row <= 50; ++row) {
+        EXPECT_GT(next.rowStamp(row), highest) << row;
     }
 }
 

@@ -140,16 +140,9 @@ void ScreenRenderer::takeTerminalChanges(const ScreenGrid& grid) {
     penKnown_ = false;
 }
 
-void ScreenRenderer::frameIfDue(const ScreenGrid& grid) {
-    if (!begun_ || !changed_) {
-        return;
-    }
-    const std::int64_t now = clock_.milliseconds();
-    if (framedOnce_ && now - lastFrame_ < framePeriodMilliseconds) {
-        return;
-    }
+void ScreenRenderer::drawDueFrame(const ScreenGrid& grid) {
     framedOnce_ = true;
-    lastFrame_ = now;
+    lastFrame_ = clock_.milliseconds();
     takeTerminalChanges(grid);
     drawFrame(grid);
     out_.flush();

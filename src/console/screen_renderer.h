@@ -34,8 +34,14 @@ class ScreenRenderer {
     void forgetShown();
     // The grid has changed since the last frame.
     void noteChange() { changed_ = true; }
-    // Draws the changes when a frame is due.
-    void frameIfDue(const ScreenGrid& grid);
+    // Draws the changes when a frame is due: asked at every change of a cell, so the
+    // question is asked here, and the drawing done out of line.
+    void frameIfDue(const ScreenGrid& grid) {
+        if (begun_ && changed_ &&
+            (!framedOnce_ || clock_.mayHaveReached(lastFrame_ + framePeriodMilliseconds))) {
+            drawDueFrame(grid);
+        }
+    }
     // Draws every change now and flushes.
     void present(const ScreenGrid& grid);
     // Draws every change, places the terminal's cursor at (row, column), shows it,
@@ -51,6 +57,7 @@ class ScreenRenderer {
     void fitView(const ScreenGrid& grid);
     bool terminalExtendsBeyondView() const;
     void takeTerminalChanges(const ScreenGrid& grid);
+    void drawDueFrame(const ScreenGrid& grid);
     void drawFrame(const ScreenGrid& grid);
     bool drawChanges(const ScreenGrid& grid);
     void drawCell(int row, int column, const Cell& cell);

@@ -386,6 +386,27 @@ TEST_F(ScreenRendererTest, FramesFollowTheClockNotTheOperations) {
     EXPECT_EQ(terminal.at(6, 16).character, '1');
 }
 
+// Between frames the renderer asks the clock whether the period's end has come, which a
+// clock may answer from an alarm: that answer decides, not the time read.
+TEST_F(ScreenRendererTest, AFrameComesWhenTheClockSaysThePeriodHasEnded) {
+    clock.set(1000);
+    screen.start();  // the first frame, at once
+    screen.tick();
+    const std::size_t shown = out.bytes().size();
+    clock.advance(ScreenRenderer::framePeriodMilliseconds * 2);
+    clock.answerFromAlarm(false);
+    screen.tick();
+    EXPECT_EQ(out.bytes().size(), shown);
+    EXPECT_EQ(clock.lastDeadline(), 1000 + ScreenRenderer::framePeriodMilliseconds);
+    clock.answerFromAlarm(true);
+    screen.tick();
+    show();
+    EXPECT_EQ(terminal.at(5, 16).character, '-');
+    // The next period counts from the frame's own time.
+    screen.tick();
+    EXPECT_EQ(clock.lastDeadline(), 1000 + ScreenRenderer::framePeriodMilliseconds * 3);
+}
+
 TEST_F(ScreenRendererTest, AMillionLinesWithAStoppedClockWriteABoundedNumberOfBytes) {
     screen.start();
     for (int line = 0; line < 1'000'000; ++line) {

@@ -1,8 +1,14 @@
 #include "platform/posix_clock.h"
 
 #include <gtest/gtest.h>
-
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace fchron {
 namespace {
@@ -19,6 +25,79 @@ TEST(PosixClockTest, CountsMonotonicMillisecondsThatNeverGoBack) {
         EXPECT_GE(now, previous);
         previous = now;
     }
+}
+
+// Asks until the answer is yes, a few seconds at most; whether it came.
+bool waitUntilReached(PosixClock& clock, std::int64_t deadline) {
+    for (int round = 0; round < 5000; ++round) {
+        if (clock.mayHaveReached(deadline)) {
+            return true;
+        }
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// The alarm's answer is yes only once the clock itself shows the deadline, whichever
+// question set it, and a deadline that has come is yes at once.
+TEST(PosixClockTest, ADeadlineIsReachedOnlyWhenTheClockShowsIt) {
+    PosixClock clock;
+    EXPECT_TRUE(clock.mayHaveReached(clock.milliseconds()));
+    for (const std::int64_t ahead : {1, 20, 40}) {
+        SCOPED_TRACE(ahead);
+        const std::int64_t deadline = clock.milliseconds() + ahead;
+        ASSERT_TRUE(waitUntilReached(clock, deadline));
+        EXPECT_GE(clock.milliseconds(), deadline);
+        EXPECT_TRUE(clock.mayHaveReached(deadline));
+    }
+}
+
+// A later deadline sets the alarm again: what rang for the one before does not answer it.
+TEST(PosixClockTest, ANewDeadlineIsNotAnsweredByTheOldAlarm) {
+    PosixClock clock;
+    const std::int64_t soon = clock.milliseconds() + 5;
+    ASSERT_TRUE(waitUntilReached(clock, soon));
+    const std::int64_t late = clock.milliseconds() + 3'600'000;
+    EXPECT_FALSE(clock.mayHaveReached(late));
+    ::usleep(20'000);
+    EXPECT_FALSE(clock.mayHaveReached(late));
+    // And back to one that has come: yes, without the alarm.
+    EXPECT_TRUE(clock.mayHaveReached(soon));
+}
+
+// Every signal for the process must interrupt the run's own thread: its handlers hand
+// the terminal back and copy out what the run prepared. The alarm's thread blocks all.
+TEST(PosixClockTest, TheAlarmsThreadTakesNoSignals) {
+    // The thread must block them itself, not take a mask that the test happens to have.
+    sigset_t none;
+    sigset_t previous;
+    ::sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, &previous);
+    PosixClock clock;
+    const bool reached = clock.mayHaveReached(clock.milliseconds() + 3'600'000);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ASSERT_FALSE(reached);
+    int others = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == std::to_string(::getpid())) {
+            continue;
+        }
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigBlk:", 0) == 0) {
+                ++others;
+                // The standard signals, the terminal's and the ending ones among them;
+                // the kernel never blocks the two that cannot be caught.
+                constexpr unsigned long long standard = 0x7FFFFFFF;
+                constexpr unsigned long long uncatchable =
+                    1ull << (SIGKILL - 1) | 1ull << (SIGSTOP - 1);
+                const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+                EXPECT_EQ(blocked & standard, standard & ~uncatchable) << line;
+            }
+        }
+    }
+    EXPECT_GE(others, 1);
 }
 
 }  // namespace

@@ -95,6 +95,25 @@ TEST(PosixStandardOutputTest, AppendAndWriteTogetherKeepTheOrder) {
     EXPECT_TRUE(file.contents() == expected);
 }
 
+// A short text is copied in pieces of a fixed size that overlap: every length, each
+// byte of it different, lands whole and in its place.
+TEST(PosixStandardOutputTest, AppendCopiesATextOfEveryShortLengthWhole) {
+    ScratchFile file;
+    std::string expected;
+    {
+        PosixStandardOutput out(file.descriptor());
+        for (std::size_t length = 0; length <= 40; ++length) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                text += static_cast<char>('A' + (length + i) % 58);
+            }
+            out.append(text);
+            expected += text;
+        }
+    }
+    EXPECT_TRUE(file.contents() == expected);
+}
+
 TEST(PosixStandardOutputTest, IgnoresAClosedPipeAndABadDescriptor) {
     std::signal(SIGPIPE, SIG_IGN);  // as the run does at start-up
     int ends[2];

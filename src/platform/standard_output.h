@@ -34,12 +34,15 @@ class StandardOutput {
     char* roomEnd_ = nullptr;
 
   private:
-    // The screen's texts are mostly under 16 bytes. Such a text is copied as its first
-    // and its last few bytes, two copies of a fixed size that may overlap in the
-    // middle: cheaper than a call of memcpy.
+    // The screen's texts are short: a tick's is a dozen bytes, a count's about twenty.
+    // Such a text is copied as its first and its last few bytes, two copies of a fixed
+    // size that may overlap in the middle: cheaper than a call of memcpy.
     static void copyShortText(char* to, const char* from, std::size_t n) {
-        if (n > 16) {
+        if (n > 32) {
             std::memcpy(to, from, n);
+        } else if (n >= 16) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
         } else if (n >= 8) {
             std::memcpy(to, from, 8);
             std::memcpy(to + n - 8, from + n - 8, 8);

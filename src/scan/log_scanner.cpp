@@ -90,17 +90,30 @@ void applyUploadRule(std::string_view line, ScanState& state) {
 
 ScanState::ScanState() : sieve(loggedOn, uploadedFile) {}
 
-void scanLine(std::string_view line, ScanState& state) {
-    // A line the sieve passes over holds neither rule's text.
-    if (!state.sieve.mayHoldRuleText(line)) {
-        return;
-    }
-    // Log-on first: a line that is both takes its caller and time from itself.
+namespace {
+
+// Both rules on a line the sieve has not passed over. Log-on first: a line that is both
+// takes its caller and time from itself.
+[[gnu::noinline]] void applyRules(std::string_view line, ScanState& state) {
     const std::int16_t p = findLoggedOn.findIn(line);
     if (p != 0) {
         applyLogOnRule(line, p, state.caller);
     }
     applyUploadRule(line, state);
+}
+
+// A line the sieve passes over holds neither rule's text: most lines of a log cost
+// this look and no call.
+[[gnu::always_inline]] inline void scanLineInPlace(std::string_view line, ScanState& state) {
+    if (state.sieve.mayHoldRuleText(line)) {
+        applyRules(line, state);
+    }
+}
+
+}  // namespace
+
+void scanLine(std::string_view line, ScanState& state) {
+    scanLineInPlace(line, state);
 }
 
 bool isLogOnLine(std::string_view line) {
@@ -126,7 +139,7 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
         if (!held) {
             line = files.readLineView(callerLogFile);
         }
-        scanLine(line, state);
+        scanLineInPlace(line, state);
         screen.count(state.uploadCount);
         // A next line held whole in the block comes with its end test, found data: most
         // lines of a log come this way, without a call of the reader.

@@ -19,7 +19,12 @@ namespace fchron {
 // signals: they all stay with the run's own thread.
 class PosixClock : public Clock {
   public:
-    PosixClock() = default;
+    // How the question whether a deadline has come is answered: from the alarm's thread,
+    // or by reading the clock each time, as a clock does whose thread could not start.
+    enum class Answers { FromAlarm, ByReading };
+
+    explicit PosixClock(Answers answers = Answers::FromAlarm)
+        : withoutAlarm_(answers == Answers::ByReading) {}
     ~PosixClock() override;
     PosixClock(const PosixClock&) = delete;
     PosixClock& operator=(const PosixClock&) = delete;

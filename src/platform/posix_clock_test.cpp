@@ -65,6 +65,29 @@ TEST(PosixClockTest, ANewDeadlineIsNotAnsweredByTheOldAlarm) {
     EXPECT_TRUE(clock.mayHaveReached(soon));
 }
 
+// Threads of the process besides its own.
+int otherThreads() {
+    int others = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        others += task.path().filename() == std::to_string(::getpid()) ? 0 : 1;
+    }
+    return others;
+}
+
+// Without the alarm's thread every question reads the clock: the same answers, and no
+// thread is started for them.
+TEST(PosixClockTest, WithoutTheAlarmADeadlineIsAnsweredByReadingTheClock) {
+    const int threadsBefore = otherThreads();
+    PosixClock clock(PosixClock::Answers::ByReading);
+    EXPECT_TRUE(clock.mayHaveReached(clock.milliseconds()));
+    EXPECT_FALSE(clock.mayHaveReached(clock.milliseconds() + 3'600'000));
+    const std::int64_t deadline = clock.milliseconds() + 20;
+    EXPECT_FALSE(clock.mayHaveReached(deadline + 3'600'000));
+    ASSERT_TRUE(waitUntilReached(clock, deadline));
+    EXPECT_GE(clock.milliseconds(), deadline);
+    EXPECT_EQ(otherThreads(), threadsBefore);
+}
+
 // Every signal for the process must interrupt the run's own thread: its handlers hand
 // the terminal back and copy out what the run prepared. The alarm's thread blocks all.
 TEST(PosixClockTest, TheAlarmsThreadTakesNoSignals) {

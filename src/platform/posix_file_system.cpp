@@ -534,7 +534,7 @@ TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_
     if (const auto ahead = readAhead_.find(handle); ahead != readAhead_.end()) {
         return ahead->second.read(buffer, size);
     }
-    return readDirectly(handle, buffer, size, [&] { return isCharacterDevice(handle); });
+    return readAsAsked(handle, buffer, size);
 }
 
 TransferResult PosixFileSystem::readInPlace(FileHandle handle, char* buffer, std::size_t size,
@@ -543,7 +543,12 @@ TransferResult PosixFileSystem::readInPlace(FileHandle handle, char* buffer, std
         return ahead->second.readInPlace(buffer, size, bytes);
     }
     bytes = buffer;
-    return read(handle, buffer, size);
+    return readAsAsked(handle, buffer, size);
+}
+
+// A file that is not read ahead: one request of the host for each read.
+TransferResult PosixFileSystem::readAsAsked(FileHandle handle, char* buffer, std::size_t size) {
+    return readDirectly(handle, buffer, size, [&] { return isCharacterDevice(handle); });
 }
 
 TransferResult PosixFileSystem::write(FileHandle handle, const char* bytes, std::size_t size) {

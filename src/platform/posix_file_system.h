@@ -64,6 +64,7 @@ class PosixFileSystem : public FileSystem {
     HostError setRawMode(FileHandle handle) override;
 
   private:
+    TransferResult readAsAsked(FileHandle handle, char* buffer, std::size_t size);
     struct Search;
     Search search(const std::string& resolvedName) const;
     void startReadingAhead(FileHandle handle);

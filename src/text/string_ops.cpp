@@ -77,22 +77,23 @@ unsigned likelyMatches(const char* chunk, std::size_t probe, __m128i first, __m1
 // Whether the n bytes at a and b are the same: eight, then four at a time, then one by
 // one. The needles are a few bytes long and most candidates are the needle itself, so
 // the comparing costs less than a call of memcmp would.
+template <typename Word>
+bool sameWord(const char* a, const char* b) {
+    Word x = 0;
+    Word y = 0;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
 bool sameBytes(const char* a, const char* b, std::size_t n) {
     for (; n >= 8; a += 8, b += 8, n -= 8) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) {
+        if (!sameWord<std::uint64_t>(a, b)) {
             return false;
         }
     }
     if (n >= 4) {
-        std::uint32_t x = 0;
-        std::uint32_t y = 0;
-        std::memcpy(&x, a, 4);
-        std::memcpy(&y, b, 4);
-        if (x != y) {
+        if (!sameWord<std::uint32_t>(a, b)) {
             return false;
         }
         a += 4;

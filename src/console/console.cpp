@@ -1,6 +1,8 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/display_mode.h"
 #include "failure/run_failure.h"
@@ -78,6 +80,129 @@ void Console::finishTake(OperationTake& take, std::uint64_t startState) {
     take.row_ = row_;
     take.column_ = column_;
     take.attribute_ = attribute_;
+}
+
+void Console::formTurn(TakeTurn& turn, std::initializer_list<OperationTake*> takes) const {
+    turn.forget();
+    const std::size_t size = takes.size();
+    if (size == 0 || size > TakeTurn::capacity) {
+        return;
+    }
+    std::size_t step = 0;
+    for (OperationTake* const take : takes) {
+        turn.takes_[step++] = take;
+    }
+    for (step = 0; step < size; ++step) {
+        const OperationTake& take = *turn.takes_[step];
+        if (!take.taken() || take.endState_ != turn.takes_[(step + 1) % size]->startState_) {
+            return;
+        }
+    }
+    if (streamMode_) {
+        keepTurnBytes(turn, size);
+    } else {
+        keepTurnRuns(turn, size);
+    }
+    turn.size_ = size;
+}
+
+// A whole take's bytes are copied each time, a fixed size: the next step's bytes are
+// written over what lies past its end.
+void Console::keepTurnBytes(TakeTurn& turn, std::size_t size) const {
+    std::size_t length = 0;
+    for (std::size_t step = 0; step < size; ++step) {
+        const OperationTake& take = *turn.takes_[step];
+        turn.byteStarts_[step] = length;
+        std::memcpy(turn.bytes_.data() + length, take.bytes_.data(), OperationTake::byteCapacity);
+        length += take.length_;
+    }
+    turn.byteStarts_[size] = length;
+}
+
+namespace {
+
+bool runCovers(const TakeTurn::Run& outer, const TakeTurn::Run& inner) {
+    if (inner.count == 0) {
+        return true;
+    }
+    const auto outerEnd = outer.column + static_cast<std::int64_t>(outer.count);
+    const auto innerEnd = inner.column + static_cast<std::int64_t>(inner.count);
+    return outer.row == inner.row && outer.column <= inner.column && innerEnd <= outerEnd;
+}
+
+}  // namespace
+
+void Console::keepTurnRuns(TakeTurn& turn, std::size_t size) const {
+    std::array<TakeTurn::Run, TakeTurn::capacity> runs{};
+    for (std::size_t step = 0; step < size; ++step) {
+        const OperationTake& take = *turn.takes_[step];
+        runs[step] = {take.runRow_, take.runColumn_, take.cellCount_};
+    }
+    if (size == turn.runCount_ && runs == turn.runs_) {
+        return;
+    }
+    for (std::size_t step = 0; step < size; ++step) {
+        std::uint8_t covering = 0;
+        for (std::size_t other = 0; other < size; ++other) {
+            if (other != step && runCovers(runs[other], runs[step])) {
+                covering = static_cast<std::uint8_t>(covering | 1U << other);
+            }
+        }
+        turn.coveredBy_[step] = covering;
+    }
+    turn.runs_ = runs;
+    turn.runCount_ = size;
+}
+
+bool Console::repeatTurn(TakeTurn& turn, std::size_t from, std::size_t steps) {
+    if (!turn.formed() || from >= turn.size_ || !canRepeat(*turn.takes_[from])) {
+        return false;
+    }
+    if (steps == 0) {
+        return true;
+    }
+    if (streamMode_) {
+        repeatTurnToStream(turn, from, steps);
+    } else {
+        repeatTurnOnDisplay(turn, from, steps);
+    }
+    takeUpStateOf(*turn.takes_[(from + steps - 1) % turn.size_]);
+    return true;
+}
+
+// The steps from `from` to the turn's end, then those from its start, as often as asked.
+void Console::repeatTurnToStream(const TakeTurn& turn, std::size_t from, std::size_t steps) {
+    const std::size_t size = turn.size_;
+    const char* const bytes = turn.bytes_.data();
+    std::size_t step = from;
+    while (steps > 0) {
+        const std::size_t taken = std::min(steps, size - step);
+        const std::size_t start = turn.byteStarts_[step];
+        out_.append({bytes + start, turn.byteStarts_[step + taken] - start});
+        steps -= taken;
+        step = 0;
+    }
+}
+
+// The cells the steps leave are those the last turn of them writes, and of that turn
+// only the steps whose cells no later one writes over: each cell then holds what its
+// last writer wrote, as after every step.
+void Console::repeatTurnOnDisplay(TakeTurn& turn, std::size_t from, std::size_t steps) {
+    const std::size_t size = turn.size_;
+    const std::size_t last = std::min(steps, size);
+    std::size_t needed[TakeTurn::capacity];
+    std::size_t neededCount = 0;
+    unsigned later = 0;
+    for (std::size_t back = 0; back < last; ++back) {
+        const std::size_t step = (from + steps - 1 - back) % size;
+        if ((turn.coveredBy_[step] & later) == 0) {
+            needed[neededCount++] = step;
+        }
+        later |= 1U << step;
+    }
+    while (neededCount > 0) {
+        repeatOnDisplay(*turn.takes_[needed[--neededCount]]);
+    }
 }
 
 void Console::clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "console/cell.h"
@@ -8,6 +9,7 @@
 #include "console/operation_take.h"
 #include "console/screen_grid.h"
 #include "console/screen_renderer.h"
+#include "console/take_turn.h"
 #include "platform/clock.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
@@ -77,16 +79,22 @@ class Console {
     // one question whether a frame is due. On the display the take keeps what it learns
     // of its row, so that the next repeat can pass a run still in place by.
     [[gnu::always_inline]] void repeat(OperationTake& take) {
-        row_ = take.row_;
-        column_ = take.column_;
-        attribute_ = take.attribute_;
-        lastRepeatState_ = take.endState_;
+        takeUpStateOf(take);
         if (streamMode_) {
             out_.append(take.bytes());
         } else {
             repeatOnDisplay(take);
         }
     }
+    // Forms the turn of the takes in their order when each is taken and starts from the
+    // state the one before it left, the first from the state the last left; otherwise
+    // leaves it unformed. At most TakeTurn::capacity takes.
+    void formTurn(TakeTurn& turn, std::initializer_list<OperationTake*> takes) const;
+    // Repeats `steps` steps of the formed turn from step `from` on: what as many repeats
+    // of its takes one after the other would leave, on the screen, the cursor and the
+    // colour, and in stream mode the same bytes. False, with nothing done, when the turn
+    // is not formed or its step `from` cannot be repeated from the state now.
+    bool repeatTurn(TakeTurn& turn, std::size_t from, std::size_t steps);
     // Runs the operations as they are and takes what they did; a group the take cannot
     // stand for, or one that fails, leaves the take empty.
     template <typename Operations>
@@ -242,6 +250,17 @@ class Console {
         }
         afterDisplayChange();
     }
+    // The cursor and the colour the take left, and its state as the one known now.
+    void takeUpStateOf(const OperationTake& take) {
+        row_ = take.row_;
+        column_ = take.column_;
+        attribute_ = take.attribute_;
+        lastRepeatState_ = take.endState_;
+    }
+    void keepTurnBytes(TakeTurn& turn, std::size_t size) const;
+    void keepTurnRuns(TakeTurn& turn, std::size_t size) const;
+    void repeatTurnToStream(const TakeTurn& turn, std::size_t from, std::size_t steps);
+    void repeatTurnOnDisplay(TakeTurn& turn, std::size_t from, std::size_t steps);
     std::uint64_t beginTake(OperationTake& take);
     void finishTake(OperationTake& take, std::uint64_t startState);
     // An operation that a take cannot stand for.

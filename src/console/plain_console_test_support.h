@@ -28,6 +28,11 @@ struct PlainConsole {
     void expectAlike(const Console& other, const FakeStandardOutput& otherOut,
                      const std::string& when = {}) const {
         ASSERT_EQ(otherOut.bytes(), out.bytes()) << when;
+        expectSameModel(other, when);
+    }
+
+    // The other console holds the same cells and stands alike.
+    void expectSameModel(const Console& other, const std::string& when = {}) const {
         for (int row = 1; row <= console.height(); ++row) {
             for (int column = 1; column <= console.width(); ++column) {
                 ASSERT_EQ(other.cell(row, column), console.cell(row, column))

@@ -43,6 +43,7 @@ void StatusScreen::tick() {
         console_.repeat(take);
         return;
     }
+    lineTurn_.forget();
     console_.runAndTake(take, [this] { drawSpinner(); });
 }
 
@@ -51,8 +52,37 @@ void StatusScreen::count(std::int64_t n) {
         console_.repeat(countTake_);
         return;
     }
+    lineTurn_.forget();
     console_.runAndTake(countTake_, [this, n] { drawCount(n); });
     countTaken_ = n;
+}
+
+// The first line of a new count takes it; the rest repeat it.
+void StatusScreen::tickAndCountLines(std::size_t lines, std::int64_t n) {
+    if (lines > 0 && n != countTaken_) {
+        tick();
+        count(n);
+        --lines;
+    }
+    // Line by line until the takes join into a turn: at the start, and after another text.
+    for (; lines > 0 && !repeatLines(lines); --lines) {
+        tick();
+        count(n);
+    }
+}
+
+// The lines as steps of the turn, from the next tick's on, when the count stands.
+bool StatusScreen::repeatLines(std::size_t lines) {
+    if (!lineTurn_.formed()) {
+        console_.formTurn(lineTurn_, {&tickTakes_[0], &countTake_, &tickTakes_[1], &countTake_,
+                                      &tickTakes_[2], &countTake_, &tickTakes_[3], &countTake_});
+    }
+    const std::size_t nextTick = spinnerIndex_ % 4;
+    if (!console_.repeatTurn(lineTurn_, 2 * nextTick, 2 * lines)) {
+        return false;
+    }
+    spinnerIndex_ = static_cast<std::uint16_t>((nextTick + lines - 1) % 4 + 1);
+    return true;
 }
 
 void StatusScreen::drawSpinner() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "console/console.h"
@@ -15,6 +16,9 @@ class StatusScreen {
     void start();
     void tick();
     void count(std::int64_t n);
+    // What `lines` ticks, each followed by count(n), would do: the lines of the log that
+    // change nothing but the spinner, shown together.
+    void tickAndCountLines(std::size_t lines, std::int64_t n);
     void finish();
 
     std::uint16_t spinnerIndex() const { return spinnerIndex_; }
@@ -22,6 +26,7 @@ class StatusScreen {
   private:
     void drawSpinner();
     void drawCount(std::int64_t n);
+    bool repeatLines(std::size_t lines);
 
     Console& console_;
     std::uint16_t spinnerIndex_ = 0;
@@ -30,6 +35,9 @@ class StatusScreen {
     OperationTake tickTakes_[4];
     OperationTake countTake_;
     std::int64_t countTaken_ = 0;
+    // The four ticks, each followed by the count, once all are taken; formed again after
+    // any of them is taken again.
+    TakeTurn lineTurn_;
 };
 
 }  // namespace fchron

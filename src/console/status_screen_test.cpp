@@ -234,5 +234,66 @@ TEST_P(StatusScreenTakeTest, EveryLineDoesWhatItsOperationsDo) {
     }
 }
 
+// Many lines at once, as the scan shows the lines in which the count stands: the same
+// as a tick and a count for each. Stretches of every length from every place of the
+// spinner's turn, counts that stay and change, and texts written between stretches
+// that leave the takes behind. In stream mode the bytes are the same too; on the
+// display a frame may come later in a stretch, so the screen model is compared.
+TEST_P(StatusScreenTakeTest, ManyLinesAtOnceDoWhatEachLineDoes) {
+    struct Stretch {
+        std::size_t lines;
+        std::int64_t count;
+    };
+    const Stretch stretches[] = {{1, 0},  {3, 0},  {0, 0},   {1, 0},  {2, 0},
+                                 {4, 0},  {5, 1},  {7, 1},   {8, 1},  {9, 1},
+                                 {1, 2},  {1, 2},  {6, 3},   {64, 3}, {13, 3},
+                                 {2, 10}, {3, 10}, {11, 10}, {1, 9},  {31, 9},
+                                 {4, 9},  {5, 9},  {6, 9},   {7, 9},  {2, 123456789012},
+                                 {9, 7}};
+    const std::string leftOpen(75, 'x');
+    int spinner = 0;
+    int stretch = 0;
+    for (const Stretch& s : stretches) {
+        ++stretch;
+        const std::string when = "stretch " + std::to_string(stretch);
+        if (stretch == 10 || stretch == 21) {
+            console.printText(leftOpen);
+            plain.console.printText(leftOpen);
+        }
+        if (stretch == 17) {
+            scribble(5, 20, 6, 12);
+        }
+        screen.tickAndCountLines(s.lines, s.count);
+        for (std::size_t line = 0; line < s.lines; ++line) {
+            plainTick(++spinner);
+            plainCount(s.count);
+        }
+        if (GetParam()) {
+            expectAlike(when);
+        } else {
+            plain.expectSameModel(console, when);
+        }
+        EXPECT_EQ(screen.spinnerIndex(), spinner == 0 ? 0 : (spinner - 1) % 4 + 1) << when;
+        for (FakeClock* c : {&clock, &plain.clock}) {
+            c->advance(stretch % 3 == 0 ? ScreenRenderer::framePeriodMilliseconds : 1);
+        }
+    }
+}
+
+// On the display, the frame that comes in a stretch shows where the stretch ended.
+TEST_F(StatusScreenTest, AFrameInManyLinesShowsTheLastOfThem) {
+    for (int line = 0; line < 8; ++line) {
+        screen.tick();
+        screen.count(5);
+    }
+    clock.advance(ScreenRenderer::framePeriodMilliseconds);
+    const std::size_t before = out.bytes().size();
+    screen.tickAndCountLines(6, 5);  // lines 9 to 14: the spinner from "|" to "/"
+    const std::string frame = out.bytes().substr(before);
+    EXPECT_NE(frame.find('/'), std::string::npos) << frame;
+    EXPECT_EQ(frame.find('|'), std::string::npos) << frame;
+    EXPECT_EQ(console.cell(5, 16).character, '/');
+}
+
 }  // namespace
 }  // namespace fchron

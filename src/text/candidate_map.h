@@ -40,6 +40,10 @@ class CandidateMap {
         return window != 0 || anyInLongStretch(from + BlockBits::bitsPerWord, to);
     }
 
+    // The places from `from` (below the block's size) on, a bit each, as far as 64 on:
+    // bit i stands for from + i, and none is set past the block's end.
+    std::uint64_t placesFrom(std::size_t from) const { return places_.window(from); }
+
   private:
     // A text and the place of its probe byte.
     struct Probed {

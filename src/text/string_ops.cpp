@@ -12,6 +12,7 @@
 #endif
 
 #include "failure/run_failure.h"
+#include "text/same_bytes.h"
 
 namespace fchron {
 namespace StringOps {
@@ -72,40 +73,6 @@ unsigned likelyMatches(const char* chunk, std::size_t probe, __m128i first, __m1
     const __m128i probes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + probe));
     return static_cast<unsigned>(_mm_movemask_epi8(
         _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(probes, second))));
-}
-
-// Whether the n bytes at a and b are the same: eight, then four at a time, then one by
-// one. The needles are a few bytes long and most candidates are the needle itself, so
-// the comparing costs less than a call of memcmp would.
-template <typename Word>
-bool sameWord(const char* a, const char* b) {
-    Word x = 0;
-    Word y = 0;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    return x == y;
-}
-
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        if (!sameWord<std::uint64_t>(a, b)) {
-            return false;
-        }
-    }
-    if (n >= 4) {
-        if (!sameWord<std::uint32_t>(a, b)) {
-            return false;
-        }
-        a += 4;
-        b += 4;
-        n -= 4;
-    }
-    for (; n > 0; ++a, ++b, --n) {
-        if (*a != *b) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The first of the likely candidates, bit i standing for the candidate at base + i, that

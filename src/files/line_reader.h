@@ -50,6 +50,7 @@ class LineReader {
     // data has not come yet, so that the read will wait: the run brings its screen up
     // to date there.
     void setBeforeWait(WaitNotice beforeWait) { table_.setBeforeWait(std::move(beforeWait)); }
+    const WaitNotice& beforeWait() const { return table_.beforeWait(); }
 
   private:
     OpenFile& inputFile(std::int16_t fileNumber);

@@ -58,6 +58,7 @@ class OpenFileTable {
     const ScreenWriter& screen() const { return screen_; }
     // Told to every input file that is not a disk file, for the reads that would wait.
     void setBeforeWait(WaitNotice beforeWait) { beforeWait_ = std::move(beforeWait); }
+    const WaitNotice& beforeWait() const { return beforeWait_; }
 
   private:
     void openUnderNumber(const ByteString& name, std::int16_t fileNumber, FileMode mode,

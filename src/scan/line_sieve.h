@@ -1,10 +1,13 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "files/block_watcher.h"
 #include "text/candidate_map.h"
+#include "text/same_bytes.h"
 
 namespace fchron {
 
@@ -31,16 +34,48 @@ class LineSieve : public BlockWatcher {
     // Whether the line may hold the log-on text or the upload text: false only for a
     // line that lies in the block held and holds neither. A line from anywhere else may.
     bool mayHoldRuleText(std::string_view line) const {
-        const auto start = reinterpret_cast<std::uintptr_t>(line.data());
-        const auto blockStart = reinterpret_cast<std::uintptr_t>(block_.data());
-        if (start < blockStart || start + line.size() > blockStart + block_.size()) {
-            return true;
+        std::size_t offset = 0;
+        return !offsetInBlock(line, offset) || places_.anyIn(offset, offset + line.size());
+    }
+
+    // Where the text, one of the two, first lies whole in a line that lies in the block:
+    // its 0-based place, or npos. Every place where it begins is marked, so only the
+    // marked places of the line are compared. False for a line that lies elsewhere,
+    // which a search must answer.
+    bool firstPlaceInBlock(std::string_view line, std::string_view text, std::size_t& place) const {
+        std::size_t offset = 0;
+        if (!offsetInBlock(line, offset)) {
+            return false;
         }
-        const std::size_t offset = start - blockStart;
-        return places_.anyIn(offset, offset + line.size());
+        place = std::string_view::npos;
+        for (std::size_t from = 0; from < line.size(); from += 64) {
+            std::uint64_t marked = places_.placesFrom(offset + from);
+            if (line.size() - from < 64) {
+                marked &= (std::uint64_t{1} << (line.size() - from)) - 1;
+            }
+            for (; marked != 0; marked &= marked - 1) {
+                const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(marked));
+                if (at + text.size() <= line.size() &&
+                    sameBytes(line.data() + at, text.data(), text.size())) {
+                    place = at;
+                    return true;
+                }
+            }
+        }
+        return true;
     }
 
   private:
+    bool offsetInBlock(std::string_view line, std::size_t& offset) const {
+        const auto start = reinterpret_cast<std::uintptr_t>(line.data());
+        const auto blockStart = reinterpret_cast<std::uintptr_t>(block_.data());
+        if (start < blockStart || start + line.size() > blockStart + block_.size()) {
+            return false;
+        }
+        offset = start - blockStart;
+        return true;
+    }
+
     std::string_view block_;
     CandidateMap places_;
 };

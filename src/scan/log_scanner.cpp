@@ -92,10 +92,19 @@ ScanState::ScanState() : sieve(loggedOn, uploadedFile) {}
 
 namespace {
 
+// findText(line, "logged on"): for a line in the block, from the places the sieve marked.
+std::int16_t placeOfLoggedOn(std::string_view line, const LineSieve& sieve) {
+    std::size_t place = 0;
+    if (!sieve.firstPlaceInBlock(line, loggedOn, place)) {
+        return findLoggedOn.findIn(line);
+    }
+    return place == std::string_view::npos ? 0 : static_cast<std::int16_t>(place + 1);
+}
+
 // Both rules on a line the sieve has not passed over. Log-on first: a line that is both
 // takes its caller and time from itself.
 [[gnu::noinline]] void applyRules(std::string_view line, ScanState& state) {
-    const std::int16_t p = findLoggedOn.findIn(line);
+    const std::int16_t p = placeOfLoggedOn(line, state.sieve);
     if (p != 0) {
         applyLogOnRule(line, p, state.caller);
     }
@@ -109,6 +118,79 @@ namespace {
         applyRules(line, state);
     }
 }
+
+// The ticks and counts of the lines scanned, shown in order. The screen shows nothing of
+// a rule's work but the count, so the lines of a stretch in which the count stands are
+// shown together: when the count changes, after a few dozen lines, so that a spinner on
+// the display keeps turning, and at the end. Before the reader waits for more of the
+// log, and before a failure goes on, everything due is shown: the lines before, and the
+// tick of the line being read or scanned, which came before it.
+class LinesShown {
+  public:
+    LinesShown(StatusScreen& screen, std::int64_t count) : screen_(screen), count_(count) {}
+
+    void lineBegins() { lineOpen_ = true; }
+
+    // The line's tick, unless shown already, and its count.
+    void lineEnds(std::int64_t count) {
+        lineOpen_ = false;
+        if (tickShown_) [[unlikely]] {
+            tickShown_ = false;
+            screen_.count(count);
+            count_ = count;
+            return;
+        }
+        if (count != count_ || waiting_ == most) {
+            showWaiting();
+            count_ = count;
+        }
+        ++waiting_;
+    }
+
+    void showAllDue() {
+        showWaiting();
+        if (lineOpen_ && !tickShown_) {
+            screen_.tick();
+            tickShown_ = true;
+        }
+    }
+
+  private:
+    static constexpr std::size_t most = 64;
+
+    void showWaiting() {
+        screen_.tickAndCountLines(waiting_, count_);
+        waiting_ = 0;
+    }
+
+    StatusScreen& screen_;
+    std::int64_t count_;
+    // Lines whose tick and count are still to be shown.
+    std::size_t waiting_ = 0;
+    bool lineOpen_ = false;
+    bool tickShown_ = false;
+};
+
+// For the scan: shows what is due before a wait, then tells the run's own notice.
+class ShownBeforeWait {
+  public:
+    ShownBeforeWait(LineReader& files, LinesShown& shown)
+        : files_(files), outer_(files.beforeWait()) {
+        files_.setBeforeWait([this, &shown] {
+            shown.showAllDue();
+            if (outer_) {
+                outer_();
+            }
+        });
+    }
+    ~ShownBeforeWait() { files_.setBeforeWait(outer_); }
+    ShownBeforeWait(const ShownBeforeWait&) = delete;
+    ShownBeforeWait& operator=(const ShownBeforeWait&) = delete;
+
+  private:
+    LineReader& files_;
+    WaitNotice outer_;
+};
 
 }  // namespace
 
@@ -130,21 +212,30 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
         ~BlockForgotten() { sieve.forgetBlock(); }
     } forgotten{state.sieve};
     HeldLines heldLines = files.heldLines(callerLogFile);
-    std::string_view line;
-    bool held = false;
-    // The end test follows the body: even an empty log is read once, and that read fails.
-    do {
-        screen.tick();
-        // The line is looked at where it lies; nothing of it is kept beyond the rules.
-        if (!held) {
-            line = files.readLineView(callerLogFile);
-        }
-        scanLineInPlace(line, state);
-        screen.count(state.uploadCount);
-        // A next line held whole in the block comes with its end test, found data: most
-        // lines of a log come this way, without a call of the reader.
-        held = heldLines.take(line);
-    } while (held || files.atEnd(callerLogFile) == 0);
+    LinesShown shown(screen, state.uploadCount);
+    const ShownBeforeWait shownBeforeWait(files, shown);
+    try {
+        // The end test follows the body: even an empty log is read once, and that read
+        // fails.
+        do {
+            shown.lineBegins();
+            // The line is looked at where it lies; nothing of it is kept beyond the rules.
+            scanLineInPlace(files.readLineView(callerLogFile), state);
+            shown.lineEnds(state.uploadCount);
+            // A next line held whole in the block comes with its end test, found data:
+            // most lines of a log come this way, without a call of the reader.
+            std::string_view line;
+            while (heldLines.take(line)) {
+                shown.lineBegins();
+                scanLineInPlace(line, state);
+                shown.lineEnds(state.uploadCount);
+            }
+        } while (files.atEnd(callerLogFile) == 0);
+    } catch (...) {
+        shown.showAllDue();
+        throw;
+    }
+    shown.showAllDue();
     files.closeAll();
 }
 

@@ -261,10 +261,24 @@ TEST(LogScannerTest, CountGoesOnPast32767) {
 
 // The whole scan: the caller log read through the line reader, the status screen
 // ticked before and given the count after every line.
-class ScanCallerLogTest : public testing::Test {
-  protected:
-    ScanCallerLogTest() { console.setUp(); }
+// What a scan works with: the log's file system and reader, the console on the display
+// and its screen, and the scan's state.
+struct ScanWorld {
+    ScanWorld() { console.setUp(); }
 
+    const ByteString logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
+    FakeFileSystem fileSystem;
+    LineReader files{fileSystem, [](std::string_view) {}};
+    FakeStandardOutput out;
+    FakeTerminal terminal;
+    FakeClock clock;
+    Console console{out, terminal, clock};
+    StatusScreen screen{console};
+    ScanState state;
+};
+
+class ScanCallerLogTest : public testing::Test, protected ScanWorld {
+  protected:
     void scanLog(const ByteString& bytes) {
         fileSystem.addFile(logName, bytes);
         scanCallerLog(logName, files, screen, state);
@@ -291,16 +305,6 @@ class ScanCallerLogTest : public testing::Test {
         }
         return text;
     }
-
-    const ByteString logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
-    FakeFileSystem fileSystem;
-    LineReader files{fileSystem, [](std::string_view) {}};
-    FakeStandardOutput out;
-    FakeTerminal terminal;
-    FakeClock clock;
-    Console console{out, terminal, clock};
-    StatusScreen screen{console};
-    ScanState state;
 };
 
 // The count is the true number of upload lines, in the cells from column 15 with a
@@ -429,6 +433,132 @@ TEST_F(ScanCallerLogTest, MalformedLineEndsTheScanWhereItStands) {
     EXPECT_EQ(row(6), "Uploads found: 1    ");
     EXPECT_EQ(console.cursorRow(), 6);
 }
+
+// In stream mode every line writes its tick and then its count, in order, however many
+// lines the screen shows at once; a scan that fails has written those of every line
+// before, and the tick of the line it fails on. Each case scans a log of plain, log-on
+// and upload lines, some cut across blocks' edges, and is compared with a scan made
+// line by line through the reader (tick, read, rules, count, end test), in a world of
+// its own: the same bytes, the same failure, the same count.
+struct StreamWorld : ScanWorld {
+    // A log that is a character device, whose every read may wait, keeps what the
+    // screen has written by each wait.
+    enum class Log { File, Device };
+
+    explicit StreamWorld(const ByteString& log, Log kind = Log::File) {
+        terminal.outputIsTerminal = false;
+        console.setUp();
+        if (kind == Log::File) {
+            fileSystem.addFile(logName, log);
+            return;
+        }
+        fileSystem.addCharacterDevice(logName, log);
+        files.setBeforeWait([this] { writtenAtWaits.push_back(out.bytes().size()); });
+    }
+
+    // The failure number, 0 if the scan runs to the end.
+    template <typename Scan>
+    int failureOf(Scan scan) {
+        try {
+            scan();
+        } catch (const RunFailure& failure) {
+            return failure.number();
+        }
+        return 0;
+    }
+
+    int scan() {
+        return failureOf([this] { scanCallerLog(logName, files, screen, state); });
+    }
+
+    int scanLineByLine() {
+        return failureOf([this] {
+            files.openForInput(logName, 1);
+            do {
+                screen.tick();
+                scanLine(files.readLineView(1), state);
+                screen.count(state.uploadCount);
+            } while (files.atEnd(1) == 0);
+        });
+    }
+
+    std::vector<std::size_t> writtenAtWaits;
+};
+
+// Before the reader waits for more of a log, everything due is on the screen: the
+// lines before and the tick of the line being read.
+TEST(ScanWaitTest, TheScreenIsWrittenUpToTheLineBeingReadBeforeEachWait) {
+    const ByteString log = logOnLine("Ivy", "14:00:00") + "\r\n" + uploadLine("I.ZIP") +
+                           "\r\nIvy read a message\r\nIvy paged the sysop\r\n" +
+                           uploadLine("J.ZIP") + "\r\n";
+    StreamWorld scanned(log, StreamWorld::Log::Device);
+    StreamWorld byLine(log, StreamWorld::Log::Device);
+    EXPECT_EQ(scanned.scan(), 0);
+    EXPECT_EQ(byLine.scanLineByLine(), 0);
+    EXPECT_EQ(scanned.out.bytes(), byLine.out.bytes());
+    ASSERT_GT(byLine.writtenAtWaits.size(), log.size());
+    EXPECT_EQ(scanned.writtenAtWaits, byLine.writtenAtWaits);
+}
+
+struct StreamCase {
+    const char* name;
+    std::size_t refusedLine;   // npos: none
+    std::size_t failedReadAt;  // npos: none
+};
+
+class ScanStreamOrderTest : public testing::TestWithParam<StreamCase> {
+  protected:
+    static ByteString logWith(std::size_t refusedLine) {
+        ByteString bytes;
+        for (std::size_t i = 0; i < 300; ++i) {
+            if (i == refusedLine) {
+                bytes += "logged on at 10:00:00";
+            } else if (i % 9 == 0) {
+                bytes += logOnLine("Caller " + std::to_string(i), "10:00:00");
+            } else if (i % 9 == 3 || i % 9 == 4) {
+                bytes += uploadLine("F" + std::to_string(i) + ".ZIP");
+            } else {
+                bytes += "    Read messages in conference " + ByteString(i % 7 * 9, 'x');
+            }
+            bytes += "\r\n";
+        }
+        return bytes;
+    }
+};
+
+TEST_P(ScanStreamOrderTest, WritesWhatTheScanLineByLineWrites) {
+    const StreamCase& c = GetParam();
+    const ByteString log = logWith(c.refusedLine);
+    StreamWorld scanned(log);
+    StreamWorld byLine(log);
+    for (StreamWorld* world : {&scanned, &byLine}) {
+        if (c.failedReadAt != std::string::npos) {
+            world->fileSystem.failReadingFrom(world->logName, c.failedReadAt,
+                                              HostError::DeviceFailure);
+        }
+    }
+    const int failure = scanned.scan();
+    EXPECT_EQ(failure, byLine.scanLineByLine());
+    EXPECT_EQ(failure != 0,
+              c.refusedLine != std::string::npos || c.failedReadAt != std::string::npos);
+    EXPECT_EQ(scanned.out.bytes(), byLine.out.bytes());
+    EXPECT_EQ(scanned.state.uploadCount, byLine.state.uploadCount);
+    EXPECT_EQ(scanned.screen.spinnerIndex(), byLine.screen.spinnerIndex());
+}
+
+constexpr std::size_t none = std::string::npos;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanStreamOrderTest,
+    testing::Values(
+        StreamCase{"WholeLog", none, none}, StreamCase{"RefusedFirstLine", 0, none},
+        StreamCase{"RefusedSecondLine", 1, none}, StreamCase{"RefusedAfterAnUpload", 5, none},
+        StreamCase{"RefusedLine13", 13, none}, StreamCase{"RefusedLine40", 40, none},
+        StreamCase{"RefusedLine100", 100, none}, StreamCase{"RefusedLastLine", 299, none},
+        StreamCase{"ReadFailsInTheFirstBlock", none, 0},
+        StreamCase{"ReadFailsInTheSecondBlock", none, 700},
+        StreamCase{"ReadFailsAtABlockStart", none, 2048}, StreamCase{"ReadFailsLate", none, 9000}),
+    [](const testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
 TEST_F(ScanCallerLogTest, MissingLogFailsBeforeTheFirstTick) {
     fileSystem.addDirectory("C:\\TRIBBS\\MWORK");

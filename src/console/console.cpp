@@ -61,6 +61,7 @@ std::uint64_t Console::beginTake(OperationTake& take) {
     take.startState_ = 0;
     take.length_ = 0;
     take.cellCount_ = 0;
+    take.integerCount_ = 0;
     take.runStamp_ = 0;
     // In stream mode the bytes depend on the stream's column too; a take starts at
     // the start of a line.
@@ -94,7 +95,8 @@ void Console::formTurn(TakeTurn& turn, std::initializer_list<OperationTake*> tak
     }
     for (step = 0; step < size; ++step) {
         const OperationTake& take = *turn.takes_[step];
-        if (!take.taken() || take.endState_ != turn.takes_[(step + 1) % size]->startState_) {
+        const std::size_t next = step + 1 == size ? 0 : step + 1;
+        if (!take.taken() || take.endState_ != turn.takes_[next]->startState_) {
             return;
         }
     }
@@ -152,6 +154,29 @@ void Console::keepTurnRuns(TakeTurn& turn, std::size_t size) const {
     }
     turn.runs_ = runs;
     turn.runCount_ = size;
+}
+
+bool Console::retakeWithInteger(OperationTake& take, TakeTurn& turn, std::int64_t n) {
+    const std::string_view text = integerTextOf(n);
+    if (!take.taken() || !take.holdsOneInteger(text.size())) {
+        return false;
+    }
+    if (streamMode_) {
+        std::memcpy(take.bytes_.data() + take.integerByteAt_, text.data(), text.size());
+        for (std::size_t step = 0; step < turn.size_; ++step) {
+            if (turn.takes_[step] == &take) {
+                std::memcpy(turn.bytes_.data() + turn.byteStarts_[step] + take.integerByteAt_,
+                            text.data(), text.size());
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            take.cells_[take.integerCellAt_ + i].character = text[i];
+        }
+        // The run's cells are no longer those its row holds.
+        take.stampedOn_ = nullptr;
+    }
+    return true;
 }
 
 bool Console::repeatTurn(TakeTurn& turn, std::size_t from, std::size_t steps) {

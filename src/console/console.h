@@ -63,7 +63,13 @@ class Console {
     [[gnu::always_inline]] void printText(std::string_view s) { print(s, false); }
     [[gnu::always_inline]] void printLine(std::string_view s) { print(s, true); }
     // Any integer of the run, the count of a log of any size included.
-    [[gnu::always_inline]] void printIntegerLine(std::int64_t n) { print(integerTextOf(n), true); }
+    [[gnu::always_inline]] void printIntegerLine(std::int64_t n) {
+        const std::string_view text = integerTextOf(n);
+        print(text, true);
+        if (taking_) {
+            taking_->noteIntegerAtEnd(text.size(), streamMode_ ? lineEndBytes.size() : 0);
+        }
+    }
     void beep();
 
     // A group of operations, run by runAndTake, can be repeated by its take when it
@@ -95,6 +101,11 @@ class Console {
     // colour, and in stream mode the same bytes. False, with nothing done, when the turn
     // is not formed or its step `from` cannot be repeated from the state now.
     bool repeatTurn(TakeTurn& turn, std::size_t from, std::size_t steps);
+    // Makes the take, of a group that printed one integer, stand for the same group
+    // printing n, when n's text is as long as the one printed: nothing else of what the
+    // group does depends on the integer. Whether it could; a formed turn holding the
+    // take has its bytes brought up to date.
+    bool retakeWithInteger(OperationTake& take, TakeTurn& turn, std::int64_t n);
     // Runs the operations as they are and takes what they did; a group the take cannot
     // stand for, or one that fails, leaves the take empty.
     template <typename Operations>
@@ -194,8 +205,10 @@ class Console {
         }
     }
 
+    static constexpr std::string_view lineEndBytes = "\r\n";
+
     void streamLineEnd() {
-        appendToStream("\r\n");
+        appendToStream(lineEndBytes);
         streamColumn_ = 1;
     }
 

@@ -55,6 +55,19 @@ class OperationTake {
 
     std::string_view bytes() const { return {bytes_.data(), length_}; }
 
+    // The integer just printed ends the bytes kept, but for `bytesAfter` of its line
+    // end, and ends the run of cells. A take with one integer in it stands for its
+    // operations with any other integer of the same length: they take the same course.
+    void noteIntegerAtEnd(std::size_t length, std::size_t bytesAfter) {
+        ++integerCount_;
+        integerLength_ = length;
+        integerByteAt_ = length_ >= length + bytesAfter ? length_ - bytesAfter - length : 0;
+        integerCellAt_ = cellCount_ >= length ? cellCount_ - length : 0;
+    }
+    bool holdsOneInteger(std::size_t length) const {
+        return integerCount_ == 1 && integerLength_ == length;
+    }
+
     // The state the group started from and the one it left, each as the console's word
     // for it (the screen, the mode, the cursor and the colour); 0 while nothing is taken.
     std::uint64_t startState_ = 0;
@@ -71,6 +84,11 @@ class OperationTake {
     int runColumn_ = 0;
     std::array<Cell, cellCapacity> cells_{};
     std::size_t cellCount_ = 0;
+    // The integers printed while the group ran, and where the one printed last lies.
+    std::size_t integerCount_ = 0;
+    std::size_t integerLength_ = 0;
+    std::size_t integerByteAt_ = 0;
+    std::size_t integerCellAt_ = 0;
     // The stamp of the run's row once the last repeat had written it, on that console.
     std::uint64_t runStamp_ = 0;
     const Console* stampedOn_ = nullptr;

@@ -48,6 +48,10 @@ void StatusScreen::tick() {
 }
 
 void StatusScreen::count(std::int64_t n) {
+    // A new number as long as the last one: the same operations, another number.
+    if (n != countTaken_ && console_.retakeWithInteger(countTake_, lineTurn_, n)) {
+        countTaken_ = n;
+    }
     if (n == countTaken_ && console_.canRepeat(countTake_)) {
         console_.repeat(countTake_);
         return;

@@ -20,6 +20,13 @@ class BlockBits {
     void add(std::size_t at, std::uint64_t bits) {
         words_[at / bitsPerWord] |= bits << (at % bitsPerWord);
     }
+    // Up to 64 bits from `at` on, into at's word and the next; none past the block.
+    void addSpanning(std::size_t at, std::uint64_t bits) {
+        const std::size_t index = at / bitsPerWord;
+        const std::size_t shift = at % bitsPerWord;
+        words_[index] |= bits << shift;
+        words_[index + 1] |= (bits >> 1) >> (bitsPerWord - 1 - shift);
+    }
     // The word of the bits from `at` on, at a multiple of bitsPerWord, all at once.
     void setWord(std::size_t at, std::uint64_t bits) { words_[at / bitsPerWord] = bits; }
     std::uint64_t word(std::size_t index) const { return words_[index]; }

@@ -84,7 +84,8 @@ CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts) {
 void CandidateMap::map(std::string_view block) {
     places_.clear();
     const std::size_t size = std::min(block.size(), largestBlock);
-    std::size_t at = 0;
+    // Where each text's places are mapped up to.
+    std::array<std::size_t, mostTexts> mapped{};
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
     // Many places at a time, up to where the longest text still fits: a chunk reads its
     // probe bytes up to its last place's, inside the block.
@@ -93,10 +94,23 @@ void CandidateMap::map(std::string_view block) {
         const Probed& text = texts_[t];
         return ProbeBytes{_mm_set1_epi8(text.first), _mm_set1_epi8(text.second), text.probe};
     };
+    std::size_t at = 0;
     if (textCount_ == 2) {
         at = mapChunks<2>(block.data(), placesOfAll, {probeBytes(0), probeBytes(1)}, places_);
     } else if (textCount_ == 1) {
         at = mapChunks<1>(block.data(), placesOfAll, {probeBytes(0)}, places_);
+    }
+    // Each text's last places as one chunk moved back to end on its last place: the
+    // places it repeats get the same bits again. A data-dependent test for each place
+    // left would be guessed wrong a few times a block.
+    for (std::size_t t = 0; t < textCount_; ++t) {
+        mapped[t] = at;
+        const std::size_t places = size >= texts_[t].size ? size - texts_[t].size + 1 : 0;
+        if (places > at && places >= chunkSize) {
+            const std::size_t from = places - chunkSize;
+            places_.addSpanning(from, candidatesOfChunk<1>(block.data() + from, {probeBytes(t)}));
+            mapped[t] = places;
+        }
     }
 #endif
     // The rest one place at a time, each text up to where it still fits: only a place
@@ -104,7 +118,7 @@ void CandidateMap::map(std::string_view block) {
     for (std::size_t t = 0; t < textCount_; ++t) {
         const Probed& text = texts_[t];
         const std::size_t places = size >= text.size ? size - text.size + 1 : 0;
-        for (std::size_t place = at; place < places; ++place) {
+        for (std::size_t place = mapped[t]; place < places; ++place) {
             if (block[place] == text.first && block[place + text.probe] == text.second) {
                 places_.set(place);
             }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
+
+#include "platform/short_copy.h"
 
 namespace fchron {
 
@@ -21,7 +22,7 @@ class StandardOutput {
     void append(std::string_view bytes) {
         if (bytes.size() < static_cast<std::size_t>(roomEnd_ - room_)) {
             char* const to = room_;
-            copyShortText(to, bytes.data(), bytes.size());
+            copyShortBytes(to, bytes.data(), bytes.size());
             room_ = to + bytes.size();
             return;
         }
@@ -32,29 +33,6 @@ class StandardOutput {
     // The free part of the buffer, [room_, roomEnd_); none unless an output offers it.
     char* room_ = nullptr;
     char* roomEnd_ = nullptr;
-
-  private:
-    // The screen's texts are short: a tick's is a dozen bytes, a count's about twenty.
-    // Such a text is copied as its first and its last few bytes, two copies of a fixed
-    // size that may overlap in the middle: cheaper than a call of memcpy.
-    static void copyShortText(char* to, const char* from, std::size_t n) {
-        if (n > 32) {
-            std::memcpy(to, from, n);
-        } else if (n >= 16) {
-            std::memcpy(to, from, 16);
-            std::memcpy(to + n - 16, from + n - 16, 16);
-        } else if (n >= 8) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + n - 8, from + n - 8, 8);
-        } else if (n >= 4) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + n - 4, from + n - 4, 4);
-        } else if (n > 0) {
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
-        }
-    }
 };
 
 }  // namespace fchron

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/short_copy.h"
+
 namespace fchron {
 
 // A text field of fixed width: assignment cuts or pads with spaces; a field
@@ -21,11 +23,14 @@ class FixedField {
 
     // As assign of head followed by tail, without making the joined text first: the
     // caller-log rules fill a field from a colour code and a piece of the line.
+    // The field is filled with spaces first, all of it at once, and the pieces copied
+    // over them without a call: it is filled on every log-on and upload line.
     void assign(std::string_view head, std::string_view tail) {
-        auto end = std::copy_n(head.begin(), std::min(head.size(), Width), bytes_.begin());
-        const auto room = static_cast<std::size_t>(bytes_.end() - end);
-        end = std::copy_n(tail.begin(), std::min(tail.size(), room), end);
-        std::fill(end, bytes_.end(), ' ');
+        bytes_.fill(' ');
+        const std::size_t headSize = std::min(head.size(), Width);
+        copyShortBytes(bytes_.data(), head.data(), headSize);
+        copyShortBytes(bytes_.data() + headSize, tail.data(),
+                       std::min(tail.size(), Width - headSize));
     }
 
     // Exactly Width bytes, in place: the padding is part of the text, nothing is trimmed.

@@ -100,17 +100,22 @@ void CandidateMap::map(std::string_view block) {
     } else if (textCount_ == 1) {
         at = mapChunks<1>(block.data(), placesOfAll, {probeBytes(0)}, places_);
     }
-    // Each text's last places as one chunk moved back to end on its last place: the
-    // places it repeats get the same bits again. A data-dependent test for each place
+    // A shorter text fits at places the longest does not: its own chunks go on from
+    // there, and its last places are one chunk moved back to end on its last place (the
+    // places it repeats get the same bits again). A data-dependent test for each place
     // left would be guessed wrong a few times a block.
     for (std::size_t t = 0; t < textCount_; ++t) {
-        mapped[t] = at;
         const std::size_t places = size >= texts_[t].size ? size - texts_[t].size + 1 : 0;
-        if (places > at && places >= chunkSize) {
-            const std::size_t from = places - chunkSize;
-            places_.addSpanning(from, candidatesOfChunk<1>(block.data() + from, {probeBytes(t)}));
-            mapped[t] = places;
+        std::size_t from = at;
+        for (; from + chunkSize <= places; from += chunkSize) {
+            places_.add(from, candidatesOfChunk<1>(block.data() + from, {probeBytes(t)}));
         }
+        if (from < places && places >= chunkSize) {
+            const std::size_t last = places - chunkSize;
+            places_.addSpanning(last, candidatesOfChunk<1>(block.data() + last, {probeBytes(t)}));
+            from = places;
+        }
+        mapped[t] = from;
     }
 #endif
     // The rest one place at a time, each text up to where it still fits: only a place

@@ -23,10 +23,11 @@ bool occursIn(std::string_view block, std::string_view text, std::size_t from, s
 
 // The one text planted in a block of dots is the block's only candidate: a stretch is a
 // candidate stretch exactly when it holds the text. Small blocks are asked about every
-// stretch, large ones about the stretches that start or end next to the text.
+// stretch, large ones about the stretches that start or end next to the text. The map
+// may look for a second text, found nowhere in the block, longer or shorter.
 void expectCandidatesExactlyWhereTheTextIs(std::string_view block, std::string_view text,
-                                           std::size_t place) {
-    CandidateMap map({text});
+                                           std::size_t place, std::string_view other = {}) {
+    CandidateMap map = other.empty() ? CandidateMap({text}) : CandidateMap({other, text});
     map.map(std::string(CandidateMap::largestBlock, text.front()));  // a block before
     map.map(block);
     std::vector<std::size_t> ends;
@@ -60,6 +61,12 @@ TEST(CandidateMapTest, EveryOccurrenceIsACandidateAtEveryPlaceAndBlockSize) {
                 std::string block(size, '.');
                 block.replace(place, text.size(), text);
                 expectCandidatesExactlyWhereTheTextIs(block, text, place);
+                for (const std::string_view other : {"Uploaded file:", "ab"}) {
+                    if (other != text) {
+                        SCOPED_TRACE(testing::Message() << "beside '" << other << "'");
+                        expectCandidatesExactlyWhereTheTextIs(block, text, place, other);
+                    }
+                }
             }
         }
     }

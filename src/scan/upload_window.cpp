@@ -3,6 +3,7 @@
 #include <new>
 
 #include "failure/run_failure.h"
+#include "platform/short_copy.h"
 
 namespace fchron {
 
@@ -20,11 +21,14 @@ void UploadWindow::add(std::initializer_list<std::string_view> pieces) {
     } catch (const std::bad_alloc&) {
         raiseOrdinary(failure::OutOfStringSpace);
     }
-    oldest.clear();
+    // The storage is there: the pieces are copied straight into it.
+    oldest.resize(length);
+    char* to = oldest.data();
     for (const std::string_view piece : pieces) {
-        oldest.append(piece);
+        copyShortBytes(to, piece.data(), piece.size());
+        to += piece.size();
     }
-    oldest_ = (oldest_ + 1) % slotCount;
+    oldest_ = oldest_ + 1 == slotCount ? 0 : oldest_ + 1;
 }
 
 const ByteString& UploadWindow::slot(int number) const {

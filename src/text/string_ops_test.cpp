@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "failure/failure_test_support.h"
 #include "failure/run_failure.h"
 
 namespace fchron {
@@ -15,18 +16,10 @@ namespace {
 using namespace StringOps;
 using namespace std::string_literals;
 
-// Runs an operation that must fail and returns the failure's number.
+// The primitives' failures are ordinary ones.
 template <typename Operation>
-int failureNumberOf(Operation operation) {
-    try {
-        operation();
-    } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message(), failureMessage(failure.number()));
-        EXPECT_EQ(failure.failureClass(), FailureClass::Ordinary);
-        return failure.number();
-    }
-    ADD_FAILURE() << "no failure was raised";
-    return 0;
+int ordinaryFailureOf(Operation operation) {
+    return failureNumberOf(operation, FailureClass::Ordinary);
 }
 
 const ByteString tenBytes = "abcdefghij";
@@ -52,7 +45,7 @@ TEST_P(LeftPartTest, TakesTheFirstBytesOrRaisesIllegalFunctionCall) {
     if (c.expected) {
         EXPECT_EQ(leftPart(c.s, c.count), *c.expected);
     } else {
-        EXPECT_EQ(failureNumberOf([&] { leftPart(c.s, c.count); }), failure::IllegalFunctionCall);
+        EXPECT_EQ(ordinaryFailureOf([&] { leftPart(c.s, c.count); }), failure::IllegalFunctionCall);
     }
 }
 
@@ -76,7 +69,7 @@ TEST_P(SubstringTest, TakesBytesFromAPositionOrRaisesIllegalFunctionCall) {
     if (c.expected) {
         EXPECT_EQ(substring(c.s, c.start, c.count), *c.expected);
     } else {
-        EXPECT_EQ(failureNumberOf([&] { substring(c.s, c.start, c.count); }),
+        EXPECT_EQ(ordinaryFailureOf([&] { substring(c.s, c.start, c.count); }),
                   failure::IllegalFunctionCall);
     }
 }
@@ -238,20 +231,21 @@ TEST(ConcatTest, JoinsUpToTheLongestString) {
 
 TEST(ConcatTest, RaisesIllegalFunctionCallPastTheLongestString) {
     const ByteString half(maxTextLength / 2 + 1, 'z');
-    EXPECT_EQ(failureNumberOf([&] { concat(ByteString(maxTextLength, 'z'), "a"); }),
+    EXPECT_EQ(ordinaryFailureOf([&] { concat(ByteString(maxTextLength, 'z'), "a"); }),
               failure::IllegalFunctionCall);
-    EXPECT_EQ(failureNumberOf([&] { concat(half, half); }), failure::IllegalFunctionCall);
+    EXPECT_EQ(ordinaryFailureOf([&] { concat(half, half); }), failure::IllegalFunctionCall);
 }
 
 TEST(FailingOperationTest, ChangesNoVariable) {
     ByteString variable = "kept";
     const ByteString before = variable;
-    EXPECT_EQ(failureNumberOf([&] { variable = leftPart(variable, -1); }),
+    EXPECT_EQ(ordinaryFailureOf([&] { variable = leftPart(variable, -1); }),
               failure::IllegalFunctionCall);
-    EXPECT_EQ(failureNumberOf([&] { variable = substring(variable, 0, 1); }),
+    EXPECT_EQ(ordinaryFailureOf([&] { variable = substring(variable, 0, 1); }),
               failure::IllegalFunctionCall);
-    EXPECT_EQ(failureNumberOf([&] { variable = concat(variable, ByteString(maxTextLength, 'z')); }),
-              failure::IllegalFunctionCall);
+    EXPECT_EQ(
+        ordinaryFailureOf([&] { variable = concat(variable, ByteString(maxTextLength, 'z')); }),
+        failure::IllegalFunctionCall);
     EXPECT_EQ(variable, before);
 }
 

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,8 +17,8 @@
 #include "failure/run_failure.h"
 #include "files/line_reader.h"
 #include "fuzz_check.h"
-#include "platform/read_ahead.h"
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/read_ahead_file_system.h"
 #include "text/byte_string.h"
 
 namespace fchron {
@@ -218,86 +217,6 @@ void readThrough(Source source, std::string_view bytes) {
     require(fs.openHandleCount() == 0, "closeAll left a handle open");
 }
 
-// The fake file system with its disk files opened for reading read ahead, in pieces of
-// `pieceSize` bytes.
-class ReadAheadFiles : public FileSystem {
-  public:
-    ReadAheadFiles(FakeFileSystem& files, std::size_t pieceSize)
-        : files_(files), pieceSize_(pieceSize) {}
-
-    std::optional<std::string> currentDirectory(char drive) override {
-        return files_.currentDirectory(drive);
-    }
-    char currentDrive() override { return files_.currentDrive(); }
-    bool relativeToWorkingFolder(char drive) override {
-        return files_.relativeToWorkingFolder(drive);
-    }
-    HostEntry lookUp(const std::string& resolvedName) override {
-        return files_.lookUp(resolvedName);
-    }
-    OpenResult openForReading(const std::string& resolvedName) override {
-        const OpenResult opened = files_.openForReading(resolvedName);
-        if (opened.error == HostError::None && !files_.isCharacterDevice(opened.handle)) {
-            const FileHandle handle = opened.handle;
-            ahead_.insert_or_assign(handle,
-                                    ReadAhead(pieceSize_, [this, handle](char* to, std::size_t n) {
-                                        return files_.read(handle, to, n);
-                                    }));
-        }
-        return opened;
-    }
-    OpenResult openForWriting(const std::string& resolvedName) override {
-        return files_.openForWriting(resolvedName);
-    }
-    OpenResult create(const std::string& resolvedName) override {
-        return files_.create(resolvedName);
-    }
-    OpenResult openForReplacement(const std::string& resolvedName) override {
-        return files_.openForReplacement(resolvedName);
-    }
-    OpenResult openDevice(HostDevice device, DeviceDirection direction) override {
-        return files_.openDevice(device, direction);
-    }
-    TransferResult read(FileHandle handle, char* buffer, std::size_t size) override {
-        const auto ahead = ahead_.find(handle);
-        return ahead != ahead_.end() ? ahead->second.read(buffer, size)
-                                     : files_.read(handle, buffer, size);
-    }
-    TransferResult readInPlace(FileHandle handle, char* buffer, std::size_t size,
-                               const char*& bytes) override {
-        const auto ahead = ahead_.find(handle);
-        if (ahead == ahead_.end()) {
-            bytes = buffer;
-            return files_.read(handle, buffer, size);
-        }
-        return ahead->second.readInPlace(buffer, size, bytes);
-    }
-    TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override {
-        return files_.write(handle, bytes, size);
-    }
-    HostError close(FileHandle handle) override {
-        ahead_.erase(handle);
-        return files_.close(handle);
-    }
-    void discard(FileHandle handle) override {
-        ahead_.erase(handle);
-        files_.discard(handle);
-    }
-    bool isCharacterDevice(FileHandle handle) override { return files_.isCharacterDevice(handle); }
-    bool isRegularFile(FileHandle handle) override { return files_.isRegularFile(handle); }
-    std::optional<FileIdentity> identityOf(FileHandle handle) override {
-        return files_.identityOf(handle);
-    }
-    bool readMayWait(FileHandle handle) override { return files_.readMayWait(handle); }
-    bool readWouldWait(FileHandle handle) override { return files_.readWouldWait(handle); }
-    HostError setRawMode(FileHandle handle) override { return files_.setRawMode(handle); }
-
-  private:
-    FakeFileSystem& files_;
-    std::size_t pieceSize_;
-    std::map<FileHandle, ReadAhead> ahead_;
-};
-
 // Numbers drawn from the input itself, so that the fuzzer steers them too.
 class Draw {
   public:
@@ -357,7 +276,7 @@ void compareWithReadAhead(std::string_view bytes) {
         host.shortenNext(FakeFileSystem::Op::Read,
                          draw.below(2) == 0 ? pieceSize : 1 + draw.below(pieceSize));
     }
-    ReadAheadFiles ahead(host, pieceSize);
+    ReadAheadFileSystem ahead(host, pieceSize);
     require(transcript(direct, bytes.size()) == transcript(ahead, bytes.size()),
             "read ahead, the reader gave other lines, end tests or failures");
     require(host.openHandleCount() == 0, "closeAll left a handle open");

@@ -70,6 +70,14 @@ class BlockInput {
         if (file_.position < file_.fillCount) {
             return true;
         }
+        if (!file_.isDevice) {
+            // Bytes already read, which nothing can refuse.
+            const std::size_t held = files_.takeHeld(file_.handle, heldBlockSize, file_.block);
+            if (held > 0) {
+                blockArrived(std::min(held, heldBlockSize));
+                return true;
+            }
+        }
         if (file_.beforeWait) {
             noticeWait(files_, file_);
         }
@@ -82,17 +90,21 @@ class BlockInput {
             file_.dataLeft = false;
             return false;
         }
-        file_.fillCount = std::min(read.count, file_.blockSize());
-        file_.position = 0;
-        // From a character device Ctrl-Z is data.
-        file_.lineRules.map({file_.block, file_.fillCount}, file_.isDevice);
-        if (file_.blockWatcher) {
-            file_.blockWatcher->blockArrived({file_.block, file_.fillCount});
-        }
+        blockArrived(std::min(read.count, file_.blockSize()));
         return true;
     }
 
   private:
+    void blockArrived(std::size_t size) {
+        file_.fillCount = size;
+        file_.position = 0;
+        // From a character device Ctrl-Z is data.
+        file_.lineRules.map({file_.block, size}, file_.isDevice);
+        if (file_.blockWatcher) {
+            file_.blockWatcher->blockArrived({file_.block, size});
+        }
+    }
+
     FileSystem& files_;
     OpenFile& file_;
 };

@@ -9,6 +9,7 @@
 #include "failure/failure_test_support.h"
 #include "failure/run_failure.h"
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/read_ahead_file_system.h"
 
 namespace fchron {
 namespace {
@@ -93,32 +94,40 @@ std::vector<ByteString> readAllHeld(LineReader& reader) {
 }
 
 // Every case read three ways: copied out (readLine), left where it lies in the block
-// (readLineView), and with the lines held whole in the block taken without the reader.
+// (readLineView), and with the lines held whole in the block taken without the reader;
+// each block by block, and read ahead in pieces that end anywhere against the lines, so
+// that the blocks are whatever the host holds.
 TEST(LineRulesTest, SplitsLinesByTheLineRules) {
     for (const ReadWay way : {ReadWay::Copied, ReadWay::InPlace, ReadWay::Held}) {
-        for (const LineCase& c : lineCases) {
-            SCOPED_TRACE(std::string(c.name) + " read way " + std::to_string(int(way)));
-            FakeFileSystem caseFs;
-            caseFs.addFile(logName, c.bytes);
-            LineReader caseReader(caseFs, nullptr);
-            caseReader.openForInput(logName, 1);
-            std::vector<ByteString> lines;
-            if (way == ReadWay::Held) {
-                lines = readAllHeld(caseReader);
+        for (const std::size_t piece : {0, 3, 700, 40000}) {
+            for (const LineCase& c : lineCases) {
+                SCOPED_TRACE(std::string(c.name) + " read way " + std::to_string(int(way)) +
+                             " piece " + std::to_string(piece));
+                FakeFileSystem caseFs;
+                caseFs.addFile(logName, c.bytes);
+                ReadAheadFileSystem aheadFs(caseFs, piece);
+                LineReader caseReader(piece == 0 ? static_cast<FileSystem&>(caseFs) : aheadFs,
+                                      nullptr);
+                caseReader.openForInput(logName, 1);
+                std::vector<ByteString> lines;
+                if (way == ReadWay::Held) {
+                    lines = readAllHeld(caseReader);
+                }
+                while (caseReader.atEnd(1) == 0) {
+                    lines.emplace_back(way == ReadWay::InPlace
+                                           ? ByteString(caseReader.readLineView(1))
+                                           : caseReader.readLine(1));
+                }
+                EXPECT_EQ(lines, c.lines);
+                EXPECT_EQ(caseReader.atEnd(1), -1);
+                EXPECT_EQ(failureNumberOf([&] {
+                              way == ReadWay::InPlace ? (void)caseReader.readLineView(1)
+                                                      : (void)caseReader.readLine(1);
+                          }),
+                          failure::InputPastEndOfFile);
+                EXPECT_EQ(caseReader.atEnd(1), -1);
+                caseReader.closeAll();
             }
-            while (caseReader.atEnd(1) == 0) {
-                lines.emplace_back(way == ReadWay::InPlace ? ByteString(caseReader.readLineView(1))
-                                                           : caseReader.readLine(1));
-            }
-            EXPECT_EQ(lines, c.lines);
-            EXPECT_EQ(caseReader.atEnd(1), -1);
-            EXPECT_EQ(failureNumberOf([&] {
-                          way == ReadWay::InPlace ? (void)caseReader.readLineView(1)
-                                                  : (void)caseReader.readLine(1);
-                      }),
-                      failure::InputPastEndOfFile);
-            EXPECT_EQ(caseReader.atEnd(1), -1);
-            caseReader.closeAll();
         }
     }
 }
@@ -137,6 +146,37 @@ TEST_F(LineReaderTest, BlockWatcherSeesEveryBlockBeforeItsLines) {
     EXPECT_EQ(watcher.seen, bytes.substr(0, 1024));
     EXPECT_EQ(readAllHeld(reader), (std::vector<ByteString>{std::string(400, 'y'), "z"}));
     EXPECT_EQ(watcher.seen, bytes);
+}
+
+// What the host holds of a disk file read ahead is taken as one block, up to the largest:
+// the first block of a piece is read as a disk block, the rest of it taken as it lies.
+TEST_F(LineReaderTest, BytesHeldAheadComeAsLargeBlocks) {
+    struct Watcher : BlockWatcher {
+        void blockArrived(std::string_view block) override {
+            sizes.push_back(block.size());
+            seen.append(block);
+        }
+        std::vector<std::size_t> sizes;
+        std::string seen;
+    } watcher;
+    std::vector<ByteString> written;
+    std::string bytes;
+    while (bytes.size() < 30000) {
+        written.push_back("line " + std::to_string(written.size()));
+        bytes += written.back() + "\r\n";
+    }
+    fs.addFile(logName, bytes);
+    ReadAheadFileSystem ahead(fs, 40000);
+    LineReader aheadReader(ahead, nullptr);
+    aheadReader.openForInput(logName, 1);
+    aheadReader.watchBlocks(1, watcher);
+    EXPECT_EQ(readAllHeld(aheadReader), written);
+    EXPECT_EQ(watcher.seen, bytes);
+    EXPECT_EQ(watcher.sizes,
+              (std::vector<std::size_t>{diskBlockSize, heldBlockSize,
+                                        bytes.size() - diskBlockSize - heldBlockSize}));
+    // One piece, and the read that meets the end.
+    EXPECT_EQ(fs.readSizes(), (std::vector<std::size_t>{40000, 40000}));
 }
 
 // Lines of every length from 0 to 70, so that their CR LF falls on every place of a

@@ -40,7 +40,7 @@ std::uint64_t ruleBitsOfChunk(const char* chunk, bool ctrlZIsData) {
 
 void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
     size_ = std::min(block.size(), largestBlock);
-    bits_.clear();
+    bits_.clear(size_);
     std::size_t at = 0;
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
     // A word at a time, from four chunks of sixteen bytes put together before it is
@@ -63,13 +63,13 @@ void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
 
 std::size_t LineRuleMap::nextAfterWord(std::size_t word) const {
     constexpr std::size_t bitsPerWord = BlockBits::bitsPerWord;
-    for (std::size_t later = word + 1; later < BlockBits::wordCount; ++later) {
+    for (std::size_t later = word + 1; later < BlockBits::wordsOf(size_); ++later) {
         if (bits_.word(later) != 0) {
             return later * bitsPerWord +
                    static_cast<std::size_t>(std::countr_zero(bits_.word(later)));
         }
     }
-    return size_;  // no bit is set past the block's end
+    return size_;
 }
 
 }  // namespace fchron

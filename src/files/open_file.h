@@ -37,7 +37,11 @@ enum class NamedDevice {
 
 inline constexpr std::size_t diskBlockSize = 512;
 inline constexpr std::size_t deviceBlockSize = 1;
-static_assert(diskBlockSize <= LineRuleMap::largestBlock);
+// The most of a disk file's next bytes, held by the host already, that are taken as one
+// block: the line rules do not depend on where a block begins, and a line lying whole
+// in a block is taken without the rules' byte-by-byte path.
+inline constexpr std::size_t heldBlockSize = LineRuleMap::largestBlock;
+static_assert(diskBlockSize <= heldBlockSize);
 
 // The state of one open file: held by OpenFileTable, read through by LineReader and
 // written through by TextWriter.

@@ -125,6 +125,16 @@ class FileSystem {
         bytes = buffer;
         return read(handle, buffer, size);
     }
+    // The file's next bytes, up to `most`, where the host holds them already, read
+    // ahead in its own storage: taken as a read of them would take them, `bytes`
+    // pointing to them until the next request on the handle. 0 when it holds none, and
+    // nothing is taken: only a read asks the host for more, and meets its refusals.
+    virtual std::size_t takeHeld(FileHandle handle, std::size_t most, const char*& bytes) {
+        (void)handle;
+        (void)most;
+        (void)bytes;
+        return 0;
+    }
     // Writes `size` bytes at the current position in one request; a count below
     // `size` is a short write. A write of 0 bytes cuts the file at the current position.
     virtual TransferResult write(FileHandle handle, const char* bytes, std::size_t size) = 0;

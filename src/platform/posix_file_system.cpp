@@ -546,6 +546,11 @@ TransferResult PosixFileSystem::readInPlace(FileHandle handle, char* buffer, std
     return readAsAsked(handle, buffer, size);
 }
 
+std::size_t PosixFileSystem::takeHeld(FileHandle handle, std::size_t most, const char*& bytes) {
+    const auto ahead = readAhead_.find(handle);
+    return ahead != readAhead_.end() ? ahead->second.takeHeld(most, bytes) : 0;
+}
+
 // A file that is not read ahead: one request of the host for each read.
 TransferResult PosixFileSystem::readAsAsked(FileHandle handle, char* buffer, std::size_t size) {
     return readDirectly(handle, buffer, size, [&] { return isCharacterDevice(handle); });

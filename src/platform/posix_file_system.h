@@ -53,6 +53,7 @@ class PosixFileSystem : public FileSystem {
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
     TransferResult readInPlace(FileHandle handle, char* buffer, std::size_t size,
                                const char*& bytes) override;
+    std::size_t takeHeld(FileHandle handle, std::size_t most, const char*& bytes) override;
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
     HostError close(FileHandle handle) override;
     void discard(FileHandle handle) override;

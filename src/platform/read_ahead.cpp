@@ -40,6 +40,15 @@ TransferResult ReadAhead::readInPlace(char* buffer, std::size_t size, const char
     return {HostError::None, count};
 }
 
+std::size_t ReadAhead::takeHeld(std::size_t most, const char*& bytes) {
+    const std::size_t count = std::min(most, end_ - next_);
+    if (count > 0) {
+        bytes = piece_.get() + next_;
+        next_ += count;
+    }
+    return count;
+}
+
 bool ReadAhead::havePiece() {
     if (!piece_) {
         piece_.reset(new (std::nothrow) char[capacity_]);

@@ -28,6 +28,8 @@ class ReadAhead {
     // The same, without copying the bytes held: `bytes` points to them in the piece, or
     // to `buffer` when the file had to be read as asked. They stay until the next request.
     TransferResult readInPlace(char* buffer, std::size_t size, const char*& bytes);
+    // Up to `most` of the bytes held, in place, without reading; 0 when none is held.
+    std::size_t takeHeld(std::size_t most, const char*& bytes);
 
   private:
     // The storage of a piece, taken at the first request that needs it.

@@ -55,15 +55,20 @@ struct Taken {
     HostError ending = HostError::None;
 };
 
-// Blocks of `size` bytes until the end of the data or a refusal, copied out or left in
-// place: the two ways hand out the same bytes.
-Taken takeAll(ReadAhead& ahead, std::size_t size = block, bool inPlace = false) {
+enum class Way { Copied, InPlace, HeldTaken };
+constexpr Way allWays[] = {Way::Copied, Way::InPlace, Way::HeldTaken};
+
+// Blocks of `size` bytes until the end of the data or a refusal, copied out, left in
+// place, or left in place with all that is held then taken in pieces of up to 1500
+// bytes after each: the three ways hand out the same bytes.
+Taken takeAll(ReadAhead& ahead, std::size_t size = block, Way way = Way::Copied) {
     Taken taken;
     std::vector<char> buffer(size);
     for (;;) {
         const char* bytes = buffer.data();
-        const TransferResult result = inPlace ? ahead.readInPlace(buffer.data(), size, bytes)
-                                              : ahead.read(buffer.data(), size);
+        const TransferResult result = way == Way::Copied
+                                          ? ahead.read(buffer.data(), size)
+                                          : ahead.readInPlace(buffer.data(), size, bytes);
         if (result.error != HostError::None || result.count == 0) {
             taken.ending = result.error;
             return taken;
@@ -71,6 +76,14 @@ Taken takeAll(ReadAhead& ahead, std::size_t size = block, bool inPlace = false) 
         EXPECT_LE(result.count, size);
         taken.bytes.append(bytes, result.count);
         taken.counts.push_back(result.count);
+        while (way == Way::HeldTaken) {
+            const std::size_t held = ahead.takeHeld(1500, bytes);
+            if (held == 0) {
+                break;
+            }
+            EXPECT_LE(held, 1500u);
+            taken.bytes.append(bytes, held);
+        }
     }
 }
 
@@ -95,12 +108,12 @@ class ReadAheadPieces : public ::testing::TestWithParam<PieceCase> {};
 // pieces end against the blocks.
 TEST_P(ReadAheadPieces, HandsOutTheFileUnchanged) {
     const PieceCase& c = GetParam();
-    for (const bool inPlace : {false, true}) {
+    for (const Way way : allWays) {
         HostFile file{numbered(c.fileSize), c.shortReads};
         ReadAhead ahead = readAheadOf(file, c.capacity);
-        const Taken taken = takeAll(ahead, block, inPlace);
-        EXPECT_EQ(taken.bytes, file.bytes) << inPlace;
-        EXPECT_EQ(taken.ending, HostError::None) << inPlace;
+        const Taken taken = takeAll(ahead, block, way);
+        EXPECT_EQ(taken.bytes, file.bytes) << int(way);
+        EXPECT_EQ(taken.ending, HostError::None) << int(way);
     }
 }
 
@@ -146,17 +159,38 @@ TEST(ReadAhead, NothingIsReadBeforeTheFirstRequest) {
     EXPECT_TRUE(file.asked.empty());
 }
 
+// Taking what is held never asks the host: with nothing held it takes nothing, and the
+// bytes a take leaves are the next read's.
+TEST(ReadAhead, TakingTheHeldBytesNeverReads) {
+    HostFile file{numbered(10000)};
+    ReadAhead ahead = readAheadOf(file, 4096);
+    const char* bytes = nullptr;
+    EXPECT_EQ(ahead.takeHeld(4096, bytes), 0u);
+    EXPECT_TRUE(file.asked.empty());
+    std::vector<char> buffer(block);
+    ASSERT_EQ(ahead.readInPlace(buffer.data(), block, bytes).count, block);
+    const char* const first = bytes;
+    EXPECT_EQ(ahead.takeHeld(1000, bytes), 1000u);
+    EXPECT_EQ(bytes, first + block);
+    EXPECT_EQ(ahead.takeHeld(9999, bytes), 4096u - block - 1000);
+    EXPECT_EQ(std::string(bytes, 4096 - block - 1000), file.bytes.substr(block + 1000, 2584));
+    EXPECT_EQ(ahead.takeHeld(9999, bytes), 0u);
+    EXPECT_EQ(file.asked.size(), 1u);
+    ASSERT_EQ(ahead.read(buffer.data(), block).count, block);
+    EXPECT_EQ(std::string(buffer.data(), block), file.bytes.substr(4096, block));
+}
+
 // A read failure comes at the block that could not be read: after every byte before
 // the place, never earlier.
 TEST(ReadAhead, RefusalComesAfterEveryByteBeforeTheUnreadablePlace) {
     for (const std::size_t place : {std::size_t{0}, std::size_t{1}, block, std::size_t{4095},
                                     std::size_t{4096}, std::size_t{4097}, std::size_t{9000}}) {
-        for (const bool inPlace : {false, true}) {
+        for (const Way way : allWays) {
             HostFile file{numbered(20000), {}, place};
             ReadAhead ahead = readAheadOf(file, 4096);
-            const Taken taken = takeAll(ahead, block, inPlace);
-            EXPECT_EQ(taken.bytes, file.bytes.substr(0, place)) << place;
-            EXPECT_EQ(taken.ending, HostError::SharingConflict) << place;
+            const Taken taken = takeAll(ahead, block, way);
+            EXPECT_EQ(taken.bytes, file.bytes.substr(0, place)) << place << " " << int(way);
+            EXPECT_EQ(taken.ending, HostError::SharingConflict) << place << " " << int(way);
         }
     }
 }

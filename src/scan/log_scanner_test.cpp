@@ -13,6 +13,7 @@
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_standard_output.h"
 #include "platform/testing/fake_terminal.h"
+#include "platform/testing/read_ahead_file_system.h"
 
 namespace fchron {
 namespace {
@@ -264,11 +265,18 @@ TEST(LogScannerTest, CountGoesOnPast32767) {
 // What a scan works with: the log's file system and reader, the console on the display
 // and its screen, and the scan's state.
 struct ScanWorld {
-    ScanWorld() { console.setUp(); }
+    // A piece size other than 0: the log is read ahead in such pieces, as the host reads
+    // a disk file, and its bytes held are taken as blocks larger than a disk block.
+    explicit ScanWorld(std::size_t readAheadPiece = 0) : readAheadPiece(readAheadPiece) {
+        console.setUp();
+    }
 
     const ByteString logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
+    const std::size_t readAheadPiece;
     FakeFileSystem fileSystem;
-    LineReader files{fileSystem, [](std::string_view) {}};
+    ReadAheadFileSystem readAhead{fileSystem, readAheadPiece};
+    LineReader files{readAheadPiece == 0 ? static_cast<FileSystem&>(fileSystem) : readAhead,
+                     [](std::string_view) {}};
     FakeStandardOutput out;
     FakeTerminal terminal;
     FakeClock clock;
@@ -439,13 +447,16 @@ TEST_F(ScanCallerLogTest, MalformedLineEndsTheScanWhereItStands) {
 // before, and the tick of the line it fails on. Each case scans a log of plain, log-on
 // and upload lines, some cut across blocks' edges, and is compared with a scan made
 // line by line through the reader (tick, read, rules, count, end test), in a world of
-// its own: the same bytes, the same failure, the same count.
+// its own: the same bytes, the same failure, the same count. The log is scanned as
+// read block by block and as read ahead, in pieces that hold it whole or in parts.
 struct StreamWorld : ScanWorld {
     // A log that is a character device, whose every read may wait, keeps what the
     // screen has written by each wait.
     enum class Log { File, Device };
 
-    explicit StreamWorld(const ByteString& log, Log kind = Log::File) {
+    explicit StreamWorld(const ByteString& log, Log kind = Log::File,
+                         std::size_t readAheadPiece = 0)
+        : ScanWorld(readAheadPiece) {
         terminal.outputIsTerminal = false;
         console.setUp();
         if (kind == Log::File) {
@@ -529,21 +540,29 @@ class ScanStreamOrderTest : public testing::TestWithParam<StreamCase> {
 TEST_P(ScanStreamOrderTest, WritesWhatTheScanLineByLineWrites) {
     const StreamCase& c = GetParam();
     const ByteString log = logWith(c.refusedLine);
-    StreamWorld scanned(log);
-    StreamWorld byLine(log);
-    for (StreamWorld* world : {&scanned, &byLine}) {
-        if (c.failedReadAt != std::string::npos) {
-            world->fileSystem.failReadingFrom(world->logName, c.failedReadAt,
-                                              HostError::DeviceFailure);
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{3000}, std::size_t{65536}}) {
+        SCOPED_TRACE(piece);
+        StreamWorld scanned(log, StreamWorld::Log::File, piece);
+        StreamWorld byLine(log);
+        for (StreamWorld* world : {&scanned, &byLine}) {
+            if (c.failedReadAt != std::string::npos) {
+                world->fileSystem.failReadingFrom(world->logName, c.failedReadAt,
+                                                  HostError::DeviceFailure);
+            }
         }
+        const int failure = scanned.scan();
+        EXPECT_EQ(failure, byLine.scanLineByLine());
+        EXPECT_EQ(failure != 0,
+                  c.refusedLine != std::string::npos || c.failedReadAt != std::string::npos);
+        EXPECT_EQ(scanned.out.bytes(), byLine.out.bytes());
+        EXPECT_EQ(scanned.state.uploadCount, byLine.state.uploadCount);
+        EXPECT_EQ(scanned.screen.spinnerIndex(), byLine.screen.spinnerIndex());
+        for (int slot = 1; slot <= UploadWindow::slotCount; ++slot) {
+            EXPECT_EQ(scanned.state.window.slot(slot), byLine.state.window.slot(slot)) << slot;
+        }
+        EXPECT_EQ(scanned.state.caller.callerField.text(), byLine.state.caller.callerField.text());
+        EXPECT_EQ(scanned.state.caller.timeField.text(), byLine.state.caller.timeField.text());
     }
-    const int failure = scanned.scan();
-    EXPECT_EQ(failure, byLine.scanLineByLine());
-    EXPECT_EQ(failure != 0,
-              c.refusedLine != std::string::npos || c.failedReadAt != std::string::npos);
-    EXPECT_EQ(scanned.out.bytes(), byLine.out.bytes());
-    EXPECT_EQ(scanned.state.uploadCount, byLine.state.uploadCount);
-    EXPECT_EQ(scanned.screen.spinnerIndex(), byLine.screen.spinnerIndex());
 }
 
 constexpr std::size_t none = std::string::npos;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,14 +8,23 @@
 namespace fchron {
 
 // One bit for each byte of a block of at most largestBlock bytes, kept in 64-bit words,
-// so that the bits of a stretch as long as a line are taken out in one piece.
+// so that the bits of a stretch as long as a line are taken out in one piece. A block
+// is a disk block of 512 bytes, or as much of a disk file as the host holds read ahead.
 class BlockBits {
   public:
-    static constexpr std::size_t largestBlock = 512;
+    static constexpr std::size_t largestBlock = 16384;
     static constexpr std::size_t bitsPerWord = 64;
     static constexpr std::size_t wordCount = largestBlock / bitsPerWord;
 
-    void clear() { words_.fill(0); }
+    // Before a block of `size` bytes: its words and the one after it are cleared, the
+    // words past them are not looked at until a larger block clears them.
+    void clear(std::size_t size) {
+        std::fill_n(words_.begin(), std::min(size / bitsPerWord + 2, words_.size()), 0);
+    }
+    // The number of words that hold the bits of a block of `size` bytes.
+    static constexpr std::size_t wordsOf(std::size_t size) {
+        return (size + bitsPerWord - 1) / bitsPerWord;
+    }
     void set(std::size_t at) { words_[at / bitsPerWord] |= std::uint64_t{1} << (at % bitsPerWord); }
     // The bits from `at` on, within at's word.
     void add(std::size_t at, std::uint64_t bits) {

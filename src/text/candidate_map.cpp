@@ -82,8 +82,8 @@ CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts) {
 }
 
 void CandidateMap::map(std::string_view block) {
-    places_.clear();
     const std::size_t size = std::min(block.size(), largestBlock);
+    places_.clear(size);
     // Where each text's places are mapped up to.
     std::array<std::size_t, mostTexts> mapped{};
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)

@@ -1,5 +1,6 @@
 #include "scan/log_scanner.h"
 
+#include <new>
 #include <string_view>
 
 #include "failure/run_failure.h"
@@ -56,6 +57,33 @@ void applyLogOnRule(std::string_view line, std::int16_t p, CallerContext& caller
     caller.timeField.assign(timeCode, safeTime.of(time));
 }
 
+// The log-on rule on a line whose caller begins at its start: the rule cannot fail there,
+// so it can wait for the upload line that needs its caller and time, and a later log-on
+// line replaces both fields. Any other line takes the rule at once, and its failure comes
+// at its own line. A line that cannot be copied takes it at once too.
+void holdLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
+    if (p >= 2) {
+        try {
+            state.heldLogOn.line.assign(line);
+            state.heldLogOn.place = p;
+            state.heldLogOn.held = true;
+            return;
+        } catch (const std::bad_alloc&) {
+            state.heldLogOn.held = false;
+        }
+    }
+    applyLogOnRule(line, p, state.caller);
+    state.heldLogOn.held = false;
+}
+
+// The caller and time of the log-on line held, taken now.
+void takeHeldLogOn(ScanState& state) {
+    if (state.heldLogOn.held) {
+        state.heldLogOn.held = false;
+        applyLogOnRule(state.heldLogOn.line, state.heldLogOn.place, state.caller);
+    }
+}
+
 // The line, after its leading spaces, begins with exactly "Uploaded file:".
 bool isUploadLine(std::string_view line) {
     return textEquals(leftPart(trimLeadingSpaces(line), 14), uploadedFile);
@@ -82,6 +110,7 @@ void applyUploadRule(std::string_view line, ScanState& state) {
     CallerText<fileRoom> safeFile;
     file.assign(fileCode,
                 safeFile.of(leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1))));
+    takeHeldLogOn(state);
     addEntry(file, state.caller, state.window);
     ++state.uploadCount;
 }
@@ -106,7 +135,7 @@ std::int16_t placeOfLoggedOn(std::string_view line, const LineSieve& sieve) {
 [[gnu::noinline]] void applyRules(std::string_view line, ScanState& state) {
     const std::int16_t p = placeOfLoggedOn(line, state.sieve);
     if (p != 0) {
-        applyLogOnRule(line, p, state.caller);
+        holdLogOnRule(line, p, state);
     }
     applyUploadRule(line, state);
 }
@@ -196,6 +225,7 @@ class ShownBeforeWait {
 
 void scanLine(std::string_view line, ScanState& state) {
     scanLineInPlace(line, state);
+    takeHeldLogOn(state);
 }
 
 bool isLogOnLine(std::string_view line) {
@@ -232,9 +262,11 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
             }
         } while (files.atEnd(callerLogFile) == 0);
     } catch (...) {
+        takeHeldLogOn(state);
         shown.showAllDue();
         throw;
     }
+    takeHeldLogOn(state);
     shown.showAllDue();
     files.closeAll();
 }

@@ -13,9 +13,20 @@
 
 namespace fchron {
 
+// A log-on line whose caller and time have not been taken into the caller context yet:
+// only an upload line needs them, and most calls upload nothing. A copy of the line, and
+// the place of "logged on" in it.
+struct HeldLogOn {
+    ByteString line;
+    std::int16_t place = 0;
+    bool held = false;
+};
+
 // What the scan builds; owned by the run driver for the whole run.
 struct ScanState {
+    // As the log-on rule left it, once no log-on line is held (heldLogOn).
     CallerContext caller;
+    HeldLogOn heldLogOn;
     UploadWindow window;
     // Every upload line of the log, however long it is.
     std::int64_t uploadCount = 0;

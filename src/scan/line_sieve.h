@@ -20,7 +20,9 @@ class LineSieve : public BlockWatcher {
   public:
     // The texts outlive the sieve.
     LineSieve(std::string_view logOnText, std::string_view uploadText)
-        : places_({logOnText, uploadText}) {}
+        : logOnText_(logOnText),
+          uploadFirst_(uploadText.front()),
+          places_({logOnText, uploadText}) {}
 
     void blockArrived(std::string_view block) override {
         block_ = block;
@@ -36,6 +38,29 @@ class LineSieve : public BlockWatcher {
     bool mayHoldRuleText(std::string_view line) const {
         std::size_t offset = 0;
         return !offsetInBlock(line, offset) || places_.anyIn(offset, offset + line.size());
+    }
+
+    // Whether a line in the block is a log-on line the rules can wait with: the first
+    // likely place in its first 64 bytes holds the log-on text, after its first byte (a
+    // log-on text at the start fails its rule), and the line does not begin with a space
+    // or the upload text's first byte, as an upload line does. `place` is then the
+    // 0-based place of the log-on text. False for a line that lies elsewhere.
+    bool isPlainLogOnLine(std::string_view line, std::size_t& place) const {
+        std::size_t offset = 0;
+        if (!offsetInBlock(line, offset) || line.size() < logOnText_.size() ||
+            line.front() == ' ' || line.front() == uploadFirst_) {
+            return false;
+        }
+        std::uint64_t likely = places_.placesFrom(offset);
+        const std::size_t starts = line.size() - logOnText_.size() + 1;
+        if (starts < BlockBits::bitsPerWord) {
+            likely &= (std::uint64_t{1} << starts) - 1;
+        }
+        if (likely == 0) {
+            return false;
+        }
+        place = static_cast<std::size_t>(std::countr_zero(likely));
+        return place != 0 && sameBytes(line.data() + place, logOnText_.data(), logOnText_.size());
     }
 
     // Where the text, one of the two, first lies whole in a line that lies in the block:
@@ -76,6 +101,8 @@ class LineSieve : public BlockWatcher {
         return true;
     }
 
+    std::string_view logOnText_;
+    char uploadFirst_;
     std::string_view block_;
     CandidateMap places_;
 };

@@ -62,25 +62,42 @@ void applyLogOnRule(std::string_view line, std::int16_t p, CallerContext& caller
 // line replaces both fields. Any other line takes the rule at once, and its failure comes
 // at its own line. A line that cannot be copied takes it at once too.
 void holdLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
+    HeldLogOn& held = state.heldLogOn;
     if (p >= 2) {
         try {
-            state.heldLogOn.line.assign(line);
-            state.heldLogOn.place = p;
-            state.heldLogOn.held = true;
+            held.copy.assign(line);
+            held.line = held.copy;
+            held.place = p;
+            held.held = true;
             return;
         } catch (const std::bad_alloc&) {
-            state.heldLogOn.held = false;
+            held.held = false;
         }
     }
     applyLogOnRule(line, p, state.caller);
-    state.heldLogOn.held = false;
+    held.held = false;
 }
 
 // The caller and time of the log-on line held, taken now.
 void takeHeldLogOn(ScanState& state) {
-    if (state.heldLogOn.held) {
-        state.heldLogOn.held = false;
-        applyLogOnRule(state.heldLogOn.line, state.heldLogOn.place, state.caller);
+    HeldLogOn& held = state.heldLogOn;
+    if (held.held) {
+        held.held = false;
+        applyLogOnRule(held.line, held.place, state.caller);
+    }
+}
+
+// Before the reader may read another block: a log-on line held where it lies in the
+// block is copied, or, without the storage for a copy, taken now.
+void keepHeldLogOn(ScanState& state) {
+    HeldLogOn& held = state.heldLogOn;
+    if (held.held && held.line.data() != held.copy.data()) {
+        try {
+            held.copy.assign(held.line);
+            held.line = held.copy;
+        } catch (const std::bad_alloc&) {
+            takeHeldLogOn(state);
+        }
     }
 }
 
@@ -141,11 +158,20 @@ std::int16_t placeOfLoggedOn(std::string_view line, const LineSieve& sieve) {
 }
 
 // A line the sieve passes over holds neither rule's text: most lines of a log cost
-// this look and no call.
+// this look and no call. A plain log-on line is held where it lies.
 [[gnu::always_inline]] inline void scanLineInPlace(std::string_view line, ScanState& state) {
-    if (state.sieve.mayHoldRuleText(line)) {
-        applyRules(line, state);
+    if (!state.sieve.mayHoldRuleText(line)) [[likely]] {
+        return;
     }
+    std::size_t place = 0;
+    if (state.sieve.isPlainLogOnLine(line, place)) {
+        HeldLogOn& held = state.heldLogOn;
+        held.line = line;
+        held.place = static_cast<std::int16_t>(place + 1);
+        held.held = true;
+        return;
+    }
+    applyRules(line, state);
 }
 
 // The ticks and counts of the lines scanned, shown in order. The screen shows nothing of
@@ -260,6 +286,7 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
                 scanLineInPlace(line, state);
                 shown.lineEnds(state.uploadCount);
             }
+            keepHeldLogOn(state);
         } while (files.atEnd(callerLogFile) == 0);
     } catch (...) {
         takeHeldLogOn(state);

@@ -14,10 +14,12 @@
 namespace fchron {
 
 // A log-on line whose caller and time have not been taken into the caller context yet:
-// only an upload line needs them, and most calls upload nothing. A copy of the line, and
-// the place of "logged on" in it.
+// only an upload line needs them, and most calls upload nothing. The line where it lies
+// in the caller log's block, or in a copy once that block may go; the place of
+// "logged on" in it.
 struct HeldLogOn {
-    ByteString line;
+    std::string_view line;
+    ByteString copy;
     std::int16_t place = 0;
     bool held = false;
 };

@@ -6,6 +6,10 @@
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && !defined(FCHRON_SCALAR)
+#include <immintrin.h>
+#define FCHRON_AVX2_CHOICE 1
+#endif
 
 namespace fchron {
 
@@ -36,12 +40,50 @@ std::uint64_t ruleBitsOfChunk(const char* chunk, bool ctrlZIsData) {
 }
 #endif
 
+#if defined(FCHRON_AVX2_CHOICE)
+[[gnu::target("avx2")]] std::uint64_t ruleBitsOfHalfWord(const char* bytes, __m256i z) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, _mm256_set1_epi8(carriageReturn)),
+                                        _mm256_cmpeq_epi8(chunk, _mm256_set1_epi8(lineFeed))),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(chunk, _mm256_setzero_si256()),
+                                        _mm256_cmpeq_epi8(chunk, z)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+// The whole words of the block, 32 bytes a compare, on a processor that has them.
+[[gnu::target("avx2")]] std::size_t mapWordsWithAvx2(const char* block, std::size_t size,
+                                                     bool ctrlZIsData, BlockBits& bits) {
+    const __m256i z = _mm256_set1_epi8(ctrlZIsData ? carriageReturn : ctrlZ);
+    std::size_t at = 0;
+    for (; at + BlockBits::bitsPerWord <= size; at += BlockBits::bitsPerWord) {
+        bits.setWord(at, ruleBitsOfHalfWord(block + at, z) | ruleBitsOfHalfWord(block + at + 32, z)
+                                                                 << 32);
+    }
+    return at;
+}
+
+#endif
+
 }  // namespace
+
+LineRuleMap::LineRuleMap(Compares compares) {
+#if defined(FCHRON_AVX2_CHOICE)
+    wide_ = compares == Compares::Widest && __builtin_cpu_supports("avx2");
+#else
+    (void)compares;
+#endif
+}
 
 void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
     size_ = std::min(block.size(), largestBlock);
     bits_.clear(size_);
     std::size_t at = 0;
+#if defined(FCHRON_AVX2_CHOICE)
+    if (wide_) {
+        at = mapWordsWithAvx2(block.data(), size_, ctrlZIsData, bits_);
+    }
+#endif
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
     // A word at a time, from four chunks of sixteen bytes put together before it is
     // stored.

@@ -16,6 +16,12 @@ class LineRuleMap {
   public:
     static constexpr std::size_t largestBlock = BlockBits::largestBlock;
 
+    // The compares the map is made with: the widest the processor has, or sixteen bytes
+    // at a time, which every x86-64 processor has (for tests of both ways).
+    enum class Compares { Widest, Sixteen };
+
+    explicit LineRuleMap(Compares compares = Compares::Widest);
+
     // A block of at most largestBlock bytes.
     void map(std::string_view block, bool ctrlZIsData);
     // The offset of the first rule byte at or after from; the block's size if none.
@@ -39,6 +45,7 @@ class LineRuleMap {
 
     BlockBits bits_;
     std::size_t size_ = 0;
+    bool wide_ = false;  // 32 bytes a compare
 };
 
 }  // namespace fchron

@@ -3,41 +3,50 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace fchron {
 namespace {
 
-// What the map must give, one byte at a time.
-std::size_t firstRuleByteByLooking(const std::string& block, std::size_t from, bool ctrlZIsData) {
-    for (std::size_t at = from; at < block.size(); ++at) {
+// What the map must give from every place, one byte at a time from the end.
+std::vector<std::size_t> firstRuleBytesByLooking(const std::string& block, bool ctrlZIsData) {
+    std::vector<std::size_t> first(block.size() + 2, block.size());
+    for (std::size_t at = block.size(); at-- > 0;) {
         const char b = block[at];
-        if (b == '\r' || b == '\n' || b == '\0' || (b == '\x1a' && !ctrlZIsData)) {
-            return at;
-        }
+        const bool rule = b == '\r' || b == '\n' || b == '\0' || (b == '\x1a' && !ctrlZIsData);
+        first[at] = rule ? at : first[at + 1];
     }
-    return block.size();
+    return first;
 }
 
 void expectMapAgreesFromEveryPlace(const std::string& block) {
     for (const bool ctrlZIsData : {false, true}) {
-        LineRuleMap map;
-        map.map(std::string(LineRuleMap::largestBlock, '\r'), ctrlZIsData);  // a block before
-        map.map(block, ctrlZIsData);
-        for (std::size_t from = 0; from <= block.size() + 1; ++from) {
-            ASSERT_EQ(map.next(from), firstRuleByteByLooking(block, from, ctrlZIsData))
-                << "from " << from << ", Ctrl-Z data " << ctrlZIsData;
+        const std::vector<std::size_t> expected = firstRuleBytesByLooking(block, ctrlZIsData);
+        for (const auto compares :
+             {LineRuleMap::Compares::Widest, LineRuleMap::Compares::Sixteen}) {
+            LineRuleMap map(compares);
+            map.map(std::string(LineRuleMap::largestBlock, '\r'), ctrlZIsData);  // a block before
+            map.map(block, ctrlZIsData);
+            for (std::size_t from = 0; from <= block.size() + 1; ++from) {
+                ASSERT_EQ(map.next(from), expected[from])
+                    << "from " << from << ", Ctrl-Z data " << ctrlZIsData << ", compares "
+                    << int(compares);
+            }
         }
     }
 }
 
-// Blocks shorter than, as long as and longer than the sixteen bytes looked at together
-// and the 64 of one word, up to a whole disk block; one rule byte at every place.
+// Blocks shorter than, as long as and longer than the sixteen or 32 bytes looked at
+// together and the 64 of one word, up to a whole disk block and the largest block; one
+// rule byte at every place.
 TEST(LineRuleMapTest, FindsTheFirstRuleByteAtOrAfterAnyPlace) {
     const char ruleBytes[] = {'\r', '\n', '\0', '\x1a'};
-    for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 63u, 64u, 65u, 100u, 511u, 512u}) {
+    for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 511u,
+                                   512u, 4000u, static_cast<unsigned>(LineRuleMap::largestBlock)}) {
+        const std::size_t step = size > 1000 ? 997 : size > 100 ? 29 : 1;
         expectMapAgreesFromEveryPlace(std::string(size, 'x'));
         for (const char rule : ruleBytes) {
-            for (std::size_t place = 0; place<size; place += size> 100 ? 29 : 1) {
+            for (std::size_t place = 0; place < size; place += step) {
                 SCOPED_TRACE(testing::Message()
                              << "size " << size << ", byte " << int(rule) << " at " << place);
                 std::string block(size, 'x');

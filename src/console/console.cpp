@@ -6,6 +6,7 @@
 
 #include "console/display_mode.h"
 #include "failure/run_failure.h"
+#include "platform/short_copy.h"
 
 namespace fchron {
 
@@ -162,11 +163,12 @@ bool Console::retakeWithInteger(OperationTake& take, TakeTurn& turn, std::int64_
         return false;
     }
     if (streamMode_) {
-        std::memcpy(take.bytes_.data() + take.integerByteAt_, text.data(), text.size());
+        // A count's few digits, copied without a call.
+        copyShortBytes(take.bytes_.data() + take.integerByteAt_, text.data(), text.size());
         for (std::size_t step = 0; step < turn.size_; ++step) {
             if (turn.takes_[step] == &take) {
-                std::memcpy(turn.bytes_.data() + turn.byteStarts_[step] + take.integerByteAt_,
-                            text.data(), text.size());
+                copyShortBytes(turn.bytes_.data() + turn.byteStarts_[step] + take.integerByteAt_,
+                               text.data(), text.size());
             }
         }
     } else {

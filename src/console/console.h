@@ -307,14 +307,32 @@ class Console {
     }
 
     // The count rarely changes from one line to the next: its text is made again only
-    // when it does.
+    // when it does, and when it grows by one, as it mostly does, its digits are stepped.
     std::string_view integerTextOf(std::int64_t n) {
-        if (!integerKnown_ || n != lastInteger_) {
-            lastIntegerText_ = makeIntegerText(n, integerBuffer_);
-            lastInteger_ = n;
-            integerKnown_ = true;
+        if (integerKnown_ && n == lastInteger_) {
+            return lastIntegerText_;
         }
+        if (!integerKnown_ || lastInteger_ < 0 || lastInteger_ == INT64_MAX ||
+            n != lastInteger_ + 1 || !stepIntegerTextUp()) {
+            lastIntegerText_ = makeIntegerText(n, integerBuffer_);
+        }
+        lastInteger_ = n;
+        integerKnown_ = true;
         return lastIntegerText_;
+    }
+
+    // The text of a number of 0 or more made that of the next in place; false when the
+    // next needs one digit more, and the text must be made again.
+    bool stepIntegerTextUp() {
+        // A space, the digits, a space.
+        for (std::size_t at = lastIntegerText_.size() - 2; at > 0; --at) {
+            if (integerBuffer_[at] != '9') {
+                ++integerBuffer_[at];
+                return true;
+            }
+            integerBuffer_[at] = '0';
+        }
+        return false;
     }
 
     // A sign, at most 19 digits and a space.

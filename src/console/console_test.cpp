@@ -391,6 +391,21 @@ TEST_F(StreamModeTest, EveryIntegerPrintsAsItsOwnTextRepeatedOrNot) {
               " 0 \r\n 0 \r\n 7 \r\n 7 \r\n-1 \r\n 205 \r\n 205 \r\n 0 \r\n-32768 \r\n 32767 \r\n");
 }
 
+// A count that grows by one has its digits stepped in place: through every carry, and
+// into a new digit, each text is the one made afresh.
+TEST_F(StreamModeTest, AnIntegerGrowingByOnePrintsAsItsOwnText) {
+    std::string expected;
+    for (const std::int64_t from : {std::int64_t{-2}, std::int64_t{8}, std::int64_t{98},
+                                    std::int64_t{1998}, std::int64_t{32766}, INT64_MAX - 2}) {
+        for (std::int64_t step = 0; step < 3; ++step) {
+            const std::int64_t n = from + step;
+            console.printIntegerLine(n);
+            expected += (n < 0 ? "" : " ") + std::to_string(n) + " \r\n";
+        }
+    }
+    EXPECT_EQ(out.bytes(), expected);
+}
+
 TEST_F(StreamModeTest, APrintedLineThatDoesNotFitStartsAndEndsWithALineEnd) {
     console.printText(std::string(77, 'a'));
     console.printLine("ccccc");  // five bytes, three columns left

@@ -63,10 +63,16 @@ void StatusScreen::count(std::int64_t n) {
 
 // The first line of a new count takes it; the rest repeat it.
 void StatusScreen::tickAndCountLines(std::size_t lines, std::int64_t n) {
+    // A new count of the old one's length is written into the take and its turn, which
+    // then give the first line too; any other takes its own tick and count.
     if (lines > 0 && n != countTaken_) {
-        tick();
-        count(n);
-        --lines;
+        if (console_.retakeWithInteger(countTake_, lineTurn_, n)) {
+            countTaken_ = n;
+        } else {
+            tick();
+            count(n);
+            --lines;
+        }
     }
     // Line by line until the takes join into a turn: at the start, and after another text.
     for (; lines > 0 && !repeatLines(lines); --lines) {

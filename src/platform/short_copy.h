@@ -8,7 +8,7 @@ namespace fchron {
 // Copies n bytes, n mostly below 32, as the first and the last few bytes: two copies of
 // a fixed size that may overlap in the middle, cheaper than a call of memcpy for the
 // short texts of a line of the log or of the screen. The ranges do not overlap.
-inline void copyShortBytes(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void copyShortBytes(char* to, const char* from, std::size_t n) {
     if (n > 32) {
         std::memcpy(to, from, n);
     } else if (n >= 16) {

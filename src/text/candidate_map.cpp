@@ -6,6 +6,10 @@
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && !defined(FCHRON_SCALAR)
+#include <immintrin.h>
+#define FCHRON_AVX2_CHOICE 1
+#endif
 
 namespace fchron {
 
@@ -49,12 +53,12 @@ std::uint64_t candidatesOfChunk(const char* chunk, const std::array<ProbeBytes, 
 }
 
 // The candidates of Count texts, a word at a time from four chunks, for the places
-// [0, end) rounded down to whole chunks; returns where it stopped. The number of texts
-// is known here, so that the loop holds no loop over them.
+// [from, end) rounded down to whole chunks, from at a whole word; returns where it
+// stopped. The number of texts is known here, so that the loop holds no loop over them.
 template <std::size_t Count>
-std::size_t mapChunks(const char* block, std::size_t end,
+std::size_t mapChunks(const char* block, std::size_t from, std::size_t end,
                       const std::array<ProbeBytes, Count>& texts, BlockBits& places) {
-    std::size_t at = 0;
+    std::size_t at = from;
     for (; at + BlockBits::bitsPerWord <= end; at += BlockBits::bitsPerWord) {
         const char* const word = block + at;
         places.setWord(at, candidatesOfChunk(word, texts) |
@@ -69,9 +73,55 @@ std::size_t mapChunks(const char* block, std::size_t end,
 }
 #endif
 
+#if defined(FCHRON_AVX2_CHOICE)
+// A text's two tested bytes, 32 times over.
+struct WideProbeBytes {
+    __m256i first;
+    __m256i second;
+    std::size_t probe;
+};
+
+[[gnu::target("avx2")]] WideProbeBytes wideProbeBytesOf(char first, char second,
+                                                        std::size_t probe) {
+    return {_mm256_set1_epi8(first), _mm256_set1_epi8(second), probe};
+}
+
+template <std::size_t Count>
+[[gnu::target("avx2")]] std::uint64_t candidatesOfHalfWord(
+    const char* bytes, const std::array<WideProbeBytes, Count>& texts) {
+    const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    __m256i hits = _mm256_setzero_si256();
+    for (const WideProbeBytes& text : texts) {
+        const __m256i probes =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + text.probe));
+        hits = _mm256_or_si256(hits, _mm256_and_si256(_mm256_cmpeq_epi8(starts, text.first),
+                                                      _mm256_cmpeq_epi8(probes, text.second)));
+    }
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+// mapChunks' whole words, 32 places a compare, on a processor that has them.
+template <std::size_t Count>
+[[gnu::target("avx2")]] std::size_t mapWordsWithAvx2(const char* block, std::size_t end,
+                                                     const std::array<WideProbeBytes, Count>& texts,
+                                                     BlockBits& places) {
+    std::size_t at = 0;
+    for (; at + BlockBits::bitsPerWord <= end; at += BlockBits::bitsPerWord) {
+        places.setWord(at, candidatesOfHalfWord(block + at, texts) |
+                               candidatesOfHalfWord(block + at + 32, texts) << 32);
+    }
+    return at;
+}
+#endif
+
 }  // namespace
 
-CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts) {
+CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts, Compares compares) {
+#if defined(FCHRON_AVX2_CHOICE)
+    wide_ = compares == Compares::Widest && __builtin_cpu_supports("avx2");
+#else
+    (void)compares;
+#endif
     for (const std::string_view text : texts) {
         if (textCount_ < mostTexts && !text.empty()) {
             const std::size_t probe = probeOf(text);
@@ -95,10 +145,22 @@ void CandidateMap::map(std::string_view block) {
         return ProbeBytes{_mm_set1_epi8(text.first), _mm_set1_epi8(text.second), text.probe};
     };
     std::size_t at = 0;
+#if defined(FCHRON_AVX2_CHOICE)
+    if (wide_) {
+        auto wide = [this](std::size_t t) {
+            return wideProbeBytesOf(texts_[t].first, texts_[t].second, texts_[t].probe);
+        };
+        if (textCount_ == 2) {
+            at = mapWordsWithAvx2<2>(block.data(), placesOfAll, {wide(0), wide(1)}, places_);
+        } else if (textCount_ == 1) {
+            at = mapWordsWithAvx2<1>(block.data(), placesOfAll, {wide(0)}, places_);
+        }
+    }
+#endif
     if (textCount_ == 2) {
-        at = mapChunks<2>(block.data(), placesOfAll, {probeBytes(0), probeBytes(1)}, places_);
+        at = mapChunks<2>(block.data(), at, placesOfAll, {probeBytes(0), probeBytes(1)}, places_);
     } else if (textCount_ == 1) {
-        at = mapChunks<1>(block.data(), placesOfAll, {probeBytes(0)}, places_);
+        at = mapChunks<1>(block.data(), at, placesOfAll, {probeBytes(0)}, places_);
     }
     // A shorter text fits at places the longest does not: its own chunks go on from
     // there, and its last places are one chunk moved back to end on its last place (the

@@ -20,8 +20,13 @@ class CandidateMap {
     static constexpr std::size_t largestBlock = BlockBits::largestBlock;
     static constexpr std::size_t mostTexts = 2;
 
+    // The compares the map is made with: the widest the processor has, or sixteen bytes
+    // at a time, which every x86-64 processor has (for tests of both ways).
+    enum class Compares { Widest, Sixteen };
+
     // One or two texts, none empty.
-    CandidateMap(std::initializer_list<std::string_view> texts);
+    CandidateMap(std::initializer_list<std::string_view> texts,
+                 Compares compares = Compares::Widest);
 
     // A block of at most largestBlock bytes; the map stands for it until the next.
     void map(std::string_view block);
@@ -58,6 +63,7 @@ class CandidateMap {
     std::array<Probed, mostTexts> texts_{};
     std::size_t textCount_ = 0;
     std::size_t longest_ = 0;
+    bool wide_ = false;  // 32 places a compare
     BlockBits places_;
 };
 

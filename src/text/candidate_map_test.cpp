@@ -24,10 +24,13 @@ bool occursIn(std::string_view block, std::string_view text, std::size_t from, s
 // The one text planted in a block of dots is the block's only candidate: a stretch is a
 // candidate stretch exactly when it holds the text. Small blocks are asked about every
 // stretch, large ones about the stretches that start or end next to the text. The map
-// may look for a second text, found nowhere in the block, longer or shorter.
+// may look for a second text, found nowhere in the block, longer or shorter. The map is
+// made with either of its compares.
 void expectCandidatesExactlyWhereTheTextIs(std::string_view block, std::string_view text,
-                                           std::size_t place, std::string_view other = {}) {
-    CandidateMap map = other.empty() ? CandidateMap({text}) : CandidateMap({other, text});
+                                           std::size_t place, std::string_view other = {},
+                                           CandidateMap::Compares compares = {}) {
+    CandidateMap map =
+        other.empty() ? CandidateMap({text}, compares) : CandidateMap({other, text}, compares);
     map.map(std::string(CandidateMap::largestBlock, text.front()));  // a block before
     map.map(block);
     std::vector<std::size_t> ends;
@@ -60,11 +63,16 @@ TEST(CandidateMapTest, EveryOccurrenceIsACandidateAtEveryPlaceAndBlockSize) {
                              << "'" << text << "' in " << size << " bytes at " << place);
                 std::string block(size, '.');
                 block.replace(place, text.size(), text);
-                expectCandidatesExactlyWhereTheTextIs(block, text, place);
-                for (const std::string_view other : {"Uploaded file:", "ab"}) {
-                    if (other != text) {
-                        SCOPED_TRACE(testing::Message() << "beside '" << other << "'");
-                        expectCandidatesExactlyWhereTheTextIs(block, text, place, other);
+                for (const auto compares :
+                     {CandidateMap::Compares::Widest, CandidateMap::Compares::Sixteen}) {
+                    SCOPED_TRACE(testing::Message() << "compares " << int(compares));
+                    expectCandidatesExactlyWhereTheTextIs(block, text, place, {}, compares);
+                    for (const std::string_view other : {"Uploaded file:", "ab"}) {
+                        if (other != text) {
+                            SCOPED_TRACE(testing::Message() << "beside '" << other << "'");
+                            expectCandidatesExactlyWhereTheTextIs(block, text, place, other,
+                                                                  compares);
+                        }
                     }
                 }
             }

@@ -413,6 +413,14 @@ TEST_F(PosixFileSystemTest, RegularFileIsReadAheadAndHandedOutUnchanged) {
     // One request took a whole piece from the host.
     EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
               static_cast<off_t>(PosixFileSystem::readAheadSize));
+    // The rest of the piece is held, and taken where it lies, without another request.
+    const char* held = nullptr;
+    const std::size_t rest = PosixFileSystem::readAheadSize - sizeof first;
+    EXPECT_EQ(files.takeHeld(opened.handle, 2 * rest, held), rest);
+    EXPECT_EQ(std::string(held, rest), bytes.substr(sizeof first, rest));
+    EXPECT_EQ(files.takeHeld(opened.handle, 2 * rest, held), 0u);
+    EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
+              static_cast<off_t>(PosixFileSystem::readAheadSize));
     EXPECT_EQ(files.close(opened.handle), HostError::None);
     EXPECT_EQ(readAll(dosRoot + "\\BIG.LOG"), bytes);
 }
@@ -430,6 +438,8 @@ TEST_F(PosixFileSystemTest, PipeIsReadAsAsked) {
     ASSERT_EQ(opened.error, HostError::None);
     char block[512];
     EXPECT_EQ(files.read(opened.handle, block, sizeof block).count, sizeof block);
+    const char* held = nullptr;
+    EXPECT_EQ(files.takeHeld(opened.handle, 4096, held), 0u);
     char rest[4096];
     EXPECT_EQ(::read(writer, rest, sizeof rest), static_cast<ssize_t>(bytes.size() - sizeof block));
     EXPECT_EQ(files.close(opened.handle), HostError::None);

@@ -38,6 +38,30 @@ class HeldLines {
 
     bool take(std::string_view& line) { return takeHeldLine(file_, line); }
 
+    // Every line take() would give, one after the other, each given to `each`. The
+    // position of the next line is kept where nothing else can change it, so that the
+    // next line end is looked up from it without waiting for the file's position to be
+    // stored and read back; the file's position still follows each line taken, before
+    // `each` sees it.
+    template <typename Each>
+    [[gnu::always_inline]] void takeAll(Each&& each) {
+        OpenFile& file = file_;
+        if (!file.dataLeft) {
+            return;
+        }
+        const char* const block = file.block;
+        const std::size_t fillCount = file.fillCount;
+        for (std::size_t position = file.position; position < fillCount;) {
+            const std::size_t lineEnd = file.lineRules.next(position);
+            if (lineEnd + 1 >= fillCount || block[lineEnd] != '\r' || block[lineEnd + 1] != '\n') {
+                return;
+            }
+            file.position = lineEnd + 2;
+            each(std::string_view(block + position, lineEnd - position));
+            position = lineEnd + 2;
+        }
+    }
+
   private:
     OpenFile& file_;
 };

@@ -77,18 +77,24 @@ const std::vector<LineCase> lineCases = {
     {"longest line", std::string(32767, 'M') + "\r\n", {std::string(32767, 'M')}},
 };
 
-enum class ReadWay { Copied, InPlace, Held };
+enum class ReadWay { Copied, InPlace, Held, HeldAll };
 
 // The lines of a file, read as the caller-log scan reads them: a line after each end
-// test that finds data, and after each line the lines held whole in the block.
-std::vector<ByteString> readAllHeld(LineReader& reader) {
+// test that finds data, and after each line the lines held whole in the block, one by
+// one or all at once.
+std::vector<ByteString> readAllHeld(LineReader& reader, bool allAtOnce = false) {
     std::vector<ByteString> lines;
     HeldLines held = reader.heldLines(1);
     while (reader.atEnd(1) == 0) {
         std::string_view line = reader.readLineView(1);
-        do {
+        lines.emplace_back(line);
+        if (allAtOnce) {
+            held.takeAll([&](std::string_view next) { lines.emplace_back(next); });
+            continue;
+        }
+        while (held.take(line)) {
             lines.emplace_back(line);
-        } while (held.take(line));
+        }
     }
     return lines;
 }
@@ -98,7 +104,7 @@ std::vector<ByteString> readAllHeld(LineReader& reader) {
 // each block by block, and read ahead in pieces that end anywhere against the lines, so
 // that the blocks are whatever the host holds.
 TEST(LineRulesTest, SplitsLinesByTheLineRules) {
-    for (const ReadWay way : {ReadWay::Copied, ReadWay::InPlace, ReadWay::Held}) {
+    for (const ReadWay way : {ReadWay::Copied, ReadWay::InPlace, ReadWay::Held, ReadWay::HeldAll}) {
         for (const std::size_t piece : {0, 3, 700, 40000}) {
             for (const LineCase& c : lineCases) {
                 SCOPED_TRACE(std::string(c.name) + " read way " + std::to_string(int(way)) +
@@ -110,8 +116,8 @@ TEST(LineRulesTest, SplitsLinesByTheLineRules) {
                                       nullptr);
                 caseReader.openForInput(logName, 1);
                 std::vector<ByteString> lines;
-                if (way == ReadWay::Held) {
-                    lines = readAllHeld(caseReader);
+                if (way == ReadWay::Held || way == ReadWay::HeldAll) {
+                    lines = readAllHeld(caseReader, way == ReadWay::HeldAll);
                 }
                 while (caseReader.atEnd(1) == 0) {
                     lines.emplace_back(way == ReadWay::InPlace

@@ -280,12 +280,11 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
             shown.lineEnds(state.uploadCount);
             // A next line held whole in the block comes with its end test, found data:
             // most lines of a log come this way, without a call of the reader.
-            std::string_view line;
-            while (heldLines.take(line)) {
+            heldLines.takeAll([&](std::string_view line) {
                 shown.lineBegins();
                 scanLineInPlace(line, state);
                 shown.lineEnds(state.uploadCount);
-            }
+            });
             keepHeldLogOn(state);
         } while (files.atEnd(callerLogFile) == 0);
     } catch (...) {

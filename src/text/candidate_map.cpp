@@ -91,6 +91,7 @@ template <std::size_t Count>
     const char* bytes, const std::array<WideProbeBytes, Count>& texts) {
     const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
     __m256i hits = _mm256_setzero_si256();
+#pragma GCC unroll 4
     for (const WideProbeBytes& text : texts) {
         const __m256i probes =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + text.probe));
@@ -105,10 +106,12 @@ template <std::size_t Count>
 [[gnu::target("avx2")]] std::size_t mapWordsWithAvx2(const char* block, std::size_t end,
                                                      const std::array<WideProbeBytes, Count>& texts,
                                                      BlockBits& places) {
+    // The texts' bytes kept in registers for the whole loop.
+    const std::array<WideProbeBytes, Count> held = texts;
     std::size_t at = 0;
     for (; at + BlockBits::bitsPerWord <= end; at += BlockBits::bitsPerWord) {
-        places.setWord(at, candidatesOfHalfWord(block + at, texts) |
-                               candidatesOfHalfWord(block + at + 32, texts) << 32);
+        places.setWord(at, candidatesOfHalfWord(block + at, held) |
+                               candidatesOfHalfWord(block + at + 32, held) << 32);
     }
     return at;
 }

@@ -38,11 +38,11 @@ class HeldLines {
 
     bool take(std::string_view& line) { return takeHeldLine(file_, line); }
 
-    // Every line take() would give, one after the other, each given to `each`. The
-    // position of the next line is kept where nothing else can change it, so that the
-    // next line end is looked up from it without waiting for the file's position to be
-    // stored and read back; the file's position still follows each line taken, before
-    // `each` sees it.
+    // Every line take() would give, one after the other, each given to `each`, which
+    // does not read the file. The position of the next line is kept where nothing else
+    // can change it, so that the next line end is looked up from it without waiting for
+    // the file's position to be stored and read back; the file's position still follows
+    // each line taken, before `each` sees it.
     template <typename Each>
     [[gnu::always_inline]] void takeAll(Each&& each) {
         OpenFile& file = file_;

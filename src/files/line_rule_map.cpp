@@ -6,9 +6,8 @@
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && !defined(FCHRON_SCALAR)
+#if defined(FCHRON_AVX2_CHOICE)
 #include <immintrin.h>
-#define FCHRON_AVX2_CHOICE 1
 #endif
 
 namespace fchron {
@@ -67,13 +66,7 @@ std::uint64_t ruleBitsOfChunk(const char* chunk, bool ctrlZIsData) {
 
 }  // namespace
 
-LineRuleMap::LineRuleMap(Compares compares) {
-#if defined(FCHRON_AVX2_CHOICE)
-    wide_ = compares == Compares::Widest && __builtin_cpu_supports("avx2");
-#else
-    (void)compares;
-#endif
-}
+LineRuleMap::LineRuleMap(Compares compares) : wide_(comparesThirtyTwo(compares)) {}
 
 void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
     size_ = std::min(block.size(), largestBlock);

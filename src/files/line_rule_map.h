@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/block_bits.h"
+#include "text/block_compares.h"
 
 namespace fchron {
 
@@ -15,10 +16,6 @@ namespace fchron {
 class LineRuleMap {
   public:
     static constexpr std::size_t largestBlock = BlockBits::largestBlock;
-
-    // The compares the map is made with: the widest the processor has, or sixteen bytes
-    // at a time, which every x86-64 processor has (for tests of both ways).
-    enum class Compares { Widest, Sixteen };
 
     explicit LineRuleMap(Compares compares = Compares::Widest);
 

@@ -22,8 +22,7 @@ std::vector<std::size_t> firstRuleBytesByLooking(const std::string& block, bool 
 void expectMapAgreesFromEveryPlace(const std::string& block) {
     for (const bool ctrlZIsData : {false, true}) {
         const std::vector<std::size_t> expected = firstRuleBytesByLooking(block, ctrlZIsData);
-        for (const auto compares :
-             {LineRuleMap::Compares::Widest, LineRuleMap::Compares::Sixteen}) {
+        for (const auto compares : {Compares::Widest, Compares::Sixteen}) {
             LineRuleMap map(compares);
             map.map(std::string(LineRuleMap::largestBlock, '\r'), ctrlZIsData);  // a block before
             map.map(block, ctrlZIsData);

@@ -57,10 +57,10 @@ void applyLogOnRule(std::string_view line, std::int16_t p, CallerContext& caller
     caller.timeField.assign(timeCode, safeTime.of(time));
 }
 
-// The log-on rule on a line whose caller begins at its start: the rule cannot fail there,
-// so it can wait for the upload line that needs its caller and time, and a later log-on
-// line replaces both fields. Any other line takes the rule at once, and its failure comes
-// at its own line. A line that cannot be copied takes it at once too.
+// The log-on rule, held: where "logged on" leaves room for a name before it, the rule
+// cannot fail, so it can wait for the upload line that needs its caller and time, and a
+// later log-on line replaces both fields. A line with "logged on" at its start takes the
+// rule at once, and fails at its own line; so does a line that cannot be copied.
 void holdLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
     HeldLogOn& held = state.heldLogOn;
     if (p >= 2) {

@@ -6,9 +6,8 @@
 #if defined(__SSE2__) && !defined(FCHRON_SCALAR)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && !defined(FCHRON_SCALAR)
+#if defined(FCHRON_AVX2_CHOICE)
 #include <immintrin.h>
-#define FCHRON_AVX2_CHOICE 1
 #endif
 
 namespace fchron {
@@ -119,12 +118,8 @@ template <std::size_t Count>
 
 }  // namespace
 
-CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts, Compares compares) {
-#if defined(FCHRON_AVX2_CHOICE)
-    wide_ = compares == Compares::Widest && __builtin_cpu_supports("avx2");
-#else
-    (void)compares;
-#endif
+CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts, Compares compares)
+    : wide_(comparesThirtyTwo(compares)) {
     for (const std::string_view text : texts) {
         if (textCount_ < mostTexts && !text.empty()) {
             const std::size_t probe = probeOf(text);

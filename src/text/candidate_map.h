@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/block_bits.h"
+#include "text/block_compares.h"
 
 namespace fchron {
 
@@ -19,10 +20,6 @@ class CandidateMap {
   public:
     static constexpr std::size_t largestBlock = BlockBits::largestBlock;
     static constexpr std::size_t mostTexts = 2;
-
-    // The compares the map is made with: the widest the processor has, or sixteen bytes
-    // at a time, which every x86-64 processor has (for tests of both ways).
-    enum class Compares { Widest, Sixteen };
 
     // One or two texts, none empty.
     CandidateMap(std::initializer_list<std::string_view> texts,

@@ -28,7 +28,7 @@ bool occursIn(std::string_view block, std::string_view text, std::size_t from, s
 // made with either of its compares.
 void expectCandidatesExactlyWhereTheTextIs(std::string_view block, std::string_view text,
                                            std::size_t place, std::string_view other = {},
-                                           CandidateMap::Compares compares = {}) {
+                                           Compares compares = {}) {
     CandidateMap map =
         other.empty() ? CandidateMap({text}, compares) : CandidateMap({other, text}, compares);
     map.map(std::string(CandidateMap::largestBlock, text.front()));  // a block before
@@ -63,8 +63,7 @@ TEST(CandidateMapTest, EveryOccurrenceIsACandidateAtEveryPlaceAndBlockSize) {
                              << "'" << text << "' in " << size << " bytes at " << place);
                 std::string block(size, '.');
                 block.replace(place, text.size(), text);
-                for (const auto compares :
-                     {CandidateMap::Compares::Widest, CandidateMap::Compares::Sixteen}) {
+                for (const auto compares : {Compares::Widest, Compares::Sixteen}) {
                     SCOPED_TRACE(testing::Message() << "compares " << int(compares));
                     expectCandidatesExactlyWhereTheTextIs(block, text, place, {}, compares);
                     for (const std::string_view other : {"Uploaded file:", "ab"}) {

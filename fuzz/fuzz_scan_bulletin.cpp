@@ -1,7 +1,9 @@
 // The whole scan and bulletin on an arbitrary caller log: the outcome is either a
 // complete twenty-line bulletin whose entry lines have the entry layout, or one
 // failure with a number the scan can raise. The status screen writes to a stream
-// that keeps nothing, so memory never grows with the log.
+// that keeps nothing, so memory never grows with the log. The log is scanned as read
+// block by block, and as read ahead in pieces of a size drawn from the input, so that
+// its blocks are whatever the host holds.
 
 #include <algorithm>
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_terminal.h"
+#include "platform/testing/read_ahead_file_system.h"
 #include "scan/log_scanner.h"
 #include "text/byte_string.h"
 #include "text/program_version.h"
@@ -158,10 +161,12 @@ void requireSameScan(FakeFileSystem& fs, int failureNumber, const ScanState& sta
             "the scan took another caller than a scan line by line");
 }
 
-void scanAndWrite(std::string_view log) {
+// readAheadPiece 0: the log is read block by block.
+void scanAndWrite(std::string_view log, std::size_t readAheadPiece = 0) {
     FakeFileSystem fs;
     fs.addFile(logName, std::string(log));
     fs.addDirectory("C:\\TRIBBS\\BULLETIN");
+    ReadAheadFileSystem ahead(fs, readAheadPiece);
     DiscardedOutput out;
     FakeTerminal terminal;
     terminal.outputIsTerminal = false;
@@ -170,7 +175,8 @@ void scanAndWrite(std::string_view log) {
     console.setUp();
     StatusScreen screen(console);
     screen.start();
-    LineReader files(fs, [](std::string_view) {});
+    LineReader files(readAheadPiece == 0 ? static_cast<FileSystem&>(fs) : ahead,
+                     [](std::string_view) {});
 
     ScanState state;
     try {
@@ -204,6 +210,11 @@ void scanAndWrite(std::string_view log) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view log(reinterpret_cast<const char*>(data), size);
     fchron::scanAndWrite(log);
+    std::size_t piece = 1;
+    for (const char b : log) {
+        piece = (piece * 31 + static_cast<unsigned char>(b)) % 40000;
+    }
+    fchron::scanAndWrite(log, 1 + piece);
     if (!log.empty() && log.front() == 'R') {
         fchron::scanAndWrite(fchron::fuzz::nearLongestLine(log, ' ', 40));
     }

@@ -47,12 +47,17 @@ void StatusScreen::tick() {
     console_.runAndTake(take, [this] { drawSpinner(); });
 }
 
-void StatusScreen::count(std::int64_t n) {
-    // A new number as long as the last one: the same operations, another number.
+// A new number as long as the last one: the same operations, another number, written
+// into the take and its turn. Whether the take stands for n.
+bool StatusScreen::retakeCount(std::int64_t n) {
     if (n != countTaken_ && console_.retakeWithInteger(countTake_, lineTurn_, n)) {
         countTaken_ = n;
     }
-    if (n == countTaken_ && console_.canRepeat(countTake_)) {
+    return n == countTaken_;
+}
+
+void StatusScreen::count(std::int64_t n) {
+    if (retakeCount(n) && console_.canRepeat(countTake_)) {
         console_.repeat(countTake_);
         return;
     }
@@ -65,14 +70,10 @@ void StatusScreen::count(std::int64_t n) {
 void StatusScreen::tickAndCountLines(std::size_t lines, std::int64_t n) {
     // A new count of the old one's length is written into the take and its turn, which
     // then give the first line too; any other takes its own tick and count.
-    if (lines > 0 && n != countTaken_) {
-        if (console_.retakeWithInteger(countTake_, lineTurn_, n)) {
-            countTaken_ = n;
-        } else {
-            tick();
-            count(n);
-            --lines;
-        }
+    if (lines > 0 && !retakeCount(n)) {
+        tick();
+        count(n);
+        --lines;
     }
     // Line by line until the takes join into a turn: at the start, and after another text.
     for (; lines > 0 && !repeatLines(lines); --lines) {

@@ -26,6 +26,7 @@ class StatusScreen {
   private:
     void drawSpinner();
     void drawCount(std::int64_t n);
+    bool retakeCount(std::int64_t n);
     bool repeatLines(std::size_t lines);
 
     Console& console_;

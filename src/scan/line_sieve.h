@@ -51,11 +51,7 @@ class LineSieve : public BlockWatcher {
             line.front() == ' ' || line.front() == uploadFirst_) {
             return false;
         }
-        std::uint64_t likely = places_.placesFrom(offset);
-        const std::size_t starts = line.size() - logOnText_.size() + 1;
-        if (starts < BlockBits::bitsPerWord) {
-            likely &= (std::uint64_t{1} << starts) - 1;
-        }
+        const std::uint64_t likely = placesOfWindow(offset, line.size() - logOnText_.size() + 1);
         if (likely == 0) {
             return false;
         }
@@ -73,12 +69,9 @@ class LineSieve : public BlockWatcher {
             return false;
         }
         place = std::string_view::npos;
-        for (std::size_t from = 0; from < line.size(); from += 64) {
-            std::uint64_t marked = places_.placesFrom(offset + from);
-            if (line.size() - from < 64) {
-                marked &= (std::uint64_t{1} << (line.size() - from)) - 1;
-            }
-            for (; marked != 0; marked &= marked - 1) {
+        for (std::size_t from = 0; from < line.size(); from += BlockBits::bitsPerWord) {
+            for (std::uint64_t marked = placesOfWindow(offset + from, line.size() - from);
+                 marked != 0; marked &= marked - 1) {
                 const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(marked));
                 if (at + text.size() <= line.size() &&
                     sameBytes(line.data() + at, text.data(), text.size())) {
@@ -91,6 +84,12 @@ class LineSieve : public BlockWatcher {
     }
 
   private:
+    // The marked places of the 64 from `from` on, of which only the first `count` count.
+    std::uint64_t placesOfWindow(std::size_t from, std::size_t count) const {
+        const std::uint64_t marked = places_.placesFrom(from);
+        return count < BlockBits::bitsPerWord ? marked & ((std::uint64_t{1} << count) - 1) : marked;
+    }
+
     bool offsetInBlock(std::string_view line, std::size_t& offset) const {
         const auto start = reinterpret_cast<std::uintptr_t>(line.data());
         const auto blockStart = reinterpret_cast<std::uintptr_t>(block_.data());

@@ -270,20 +270,23 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
     HeldLines heldLines = files.heldLines(callerLogFile);
     LinesShown shown(screen, state.uploadCount);
     const ShownBeforeWait shownBeforeWait(files, shown);
+    // The line is looked at where it lies; nothing of it is kept but a log-on line
+    // held, which is copied before the block may go.
+    auto scanOneLine = [&](std::string_view line) {
+        scanLineInPlace(line, state);
+        shown.lineEnds(state.uploadCount);
+    };
     try {
         // The end test follows the body: even an empty log is read once, and that read
         // fails.
         do {
             shown.lineBegins();
-            // The line is looked at where it lies; nothing of it is kept beyond the rules.
-            scanLineInPlace(files.readLineView(callerLogFile), state);
-            shown.lineEnds(state.uploadCount);
+            scanOneLine(files.readLineView(callerLogFile));
             // A next line held whole in the block comes with its end test, found data:
             // most lines of a log come this way, without a call of the reader.
             heldLines.takeAll([&](std::string_view line) {
                 shown.lineBegins();
-                scanLineInPlace(line, state);
-                shown.lineEnds(state.uploadCount);
+                scanOneLine(line);
             });
             keepHeldLogOn(state);
         } while (files.atEnd(callerLogFile) == 0);

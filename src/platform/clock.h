@@ -11,9 +11,8 @@ class Clock {
     virtual std::int64_t milliseconds() = 0;
 
     // Whether the time may have reached `deadline`, in milliseconds of this clock; false
-    // only while it surely has not. The screen asks at every change it makes, far more
-    // often than the time moves on, so a clock may answer from an alarm set for the
-    // deadline instead of reading the time; this one reads it.
+    // only while it surely has not. The screen asks at every change it makes; the
+    // answer is the reading, unless a clock (a test's) is told what to answer.
     virtual bool mayHaveReached(std::int64_t deadline) { return milliseconds() >= deadline; }
 };
 

@@ -1,14 +1,8 @@
 #include "platform/posix_clock.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace fchron {
 namespace {
@@ -38,8 +32,8 @@ bool waitUntilReached(PosixClock& clock, std::int64_t deadline) {
     return false;
 }
 
-// The alarm's answer is yes only once the clock itself shows the deadline, whichever
-// question set it, and a deadline that has come is yes at once.
+// The answer is yes only once the clock itself shows the deadline, and a deadline that
+// has come is yes at once, also after a later one was asked about.
 TEST(PosixClockTest, ADeadlineIsReachedOnlyWhenTheClockShowsIt) {
     PosixClock clock;
     EXPECT_TRUE(clock.mayHaveReached(clock.milliseconds()));
@@ -48,79 +42,9 @@ TEST(PosixClockTest, ADeadlineIsReachedOnlyWhenTheClockShowsIt) {
         const std::int64_t deadline = clock.milliseconds() + ahead;
         ASSERT_TRUE(waitUntilReached(clock, deadline));
         EXPECT_GE(clock.milliseconds(), deadline);
+        EXPECT_FALSE(clock.mayHaveReached(clock.milliseconds() + 3'600'000));
         EXPECT_TRUE(clock.mayHaveReached(deadline));
     }
-}
-
-// A later deadline sets the alarm again: what rang for the one before does not answer it.
-TEST(PosixClockTest, ANewDeadlineIsNotAnsweredByTheOldAlarm) {
-    PosixClock clock;
-    const std::int64_t soon = clock.milliseconds() + 5;
-    ASSERT_TRUE(waitUntilReached(clock, soon));
-    const std::int64_t late = clock.milliseconds() + 3'600'000;
-    EXPECT_FALSE(clock.mayHaveReached(late));
-    ::usleep(20'000);
-    EXPECT_FALSE(clock.mayHaveReached(late));
-    // And back to one that has come: yes, without the alarm.
-    EXPECT_TRUE(clock.mayHaveReached(soon));
-}
-
-// Threads of the process besides its own.
-int otherThreads() {
-    int others = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        others += task.path().filename() == std::to_string(::getpid()) ? 0 : 1;
-    }
-    return others;
-}
-
-// Without the alarm's thread every question reads the clock: the same answers, and no
-// thread is started for them.
-TEST(PosixClockTest, WithoutTheAlarmADeadlineIsAnsweredByReadingTheClock) {
-    const int threadsBefore = otherThreads();
-    PosixClock clock(PosixClock::Answers::ByReading);
-    EXPECT_TRUE(clock.mayHaveReached(clock.milliseconds()));
-    EXPECT_FALSE(clock.mayHaveReached(clock.milliseconds() + 3'600'000));
-    const std::int64_t deadline = clock.milliseconds() + 20;
-    EXPECT_FALSE(clock.mayHaveReached(deadline + 3'600'000));
-    ASSERT_TRUE(waitUntilReached(clock, deadline));
-    EXPECT_GE(clock.milliseconds(), deadline);
-    EXPECT_EQ(otherThreads(), threadsBefore);
-}
-
-// Every signal for the process must interrupt the run's own thread: its handlers hand
-// the terminal back and copy out what the run prepared. The alarm's thread blocks all.
-TEST(PosixClockTest, TheAlarmsThreadTakesNoSignals) {
-    // The thread must block them itself, not take a mask that the test happens to have.
-    sigset_t none;
-    sigset_t previous;
-    ::sigemptyset(&none);
-    ::pthread_sigmask(SIG_SETMASK, &none, &previous);
-    PosixClock clock;
-    const bool reached = clock.mayHaveReached(clock.milliseconds() + 3'600'000);
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    ASSERT_FALSE(reached);
-    int others = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == std::to_string(::getpid())) {
-            continue;
-        }
-        std::ifstream status(task.path() / "status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("SigBlk:", 0) == 0) {
-                ++others;
-                // The standard signals, the terminal's and the ending ones among them;
-                // the kernel never blocks the two that cannot be caught.
-                constexpr unsigned long long standard = 0x7FFFFFFF;
-                constexpr unsigned long long uncatchable =
-                    1ull << (SIGKILL - 1) | 1ull << (SIGSTOP - 1);
-                const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
-                EXPECT_EQ(blocked & standard, standard & ~uncatchable) << line;
-            }
-        }
-    }
-    EXPECT_GE(others, 1);
 }
 
 }  // namespace

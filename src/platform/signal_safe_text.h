@@ -11,9 +11,8 @@ namespace fchron {
 // Bytes that the program replaces now and then and that a signal handler may copy
 // out at any moment. Two buffers take turns: a new text goes into the one not shown,
 // and one atomic store then shows it, so a handler that interrupts the replacing finds
-// a whole text, the old one or the new one. Signals interrupt the run's own thread only
-// (the clock's alarm thread blocks them all), so no handler is still reading a buffer
-// when it is written again.
+// a whole text, the old one or the new one. Signals interrupt the program's one thread,
+// so no handler is still reading a buffer when it is written again.
 template <std::size_t Capacity>
 class SignalSafeText {
   public:

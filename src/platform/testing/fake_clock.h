@@ -9,8 +9,8 @@ namespace fchron {
 
 // A clock for tests: stands still unless set or advanced, or unless it is told to
 // move on by a step at every reading. Whether a deadline has come it answers by its
-// time, or, as a clock with an alarm does, by what a test says the alarm shows; it keeps
-// the last deadline asked about.
+// time, or by what a test says, as a clock would that answered without reading the
+// time; it keeps the last deadline asked about.
 class FakeClock : public Clock {
   public:
     std::int64_t milliseconds() override {

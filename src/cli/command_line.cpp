@@ -1,9 +1,9 @@
-#include "run/command_line.h"
+#include "cli/command_line.h"
 
 #include <array>
 
+#include "cli/visible_text.h"
 #include "platform/dos_name.h"
-#include "run/visible_text.h"
 #include "text/program_version.h"
 
 namespace fchron {

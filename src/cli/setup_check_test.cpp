@@ -1,4 +1,4 @@
-#include "run/setup_check.h"
+#include "cli/setup_check.h"
 
 #include <gtest/gtest.h>
 

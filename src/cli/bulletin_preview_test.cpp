@@ -1,4 +1,4 @@
-#include "run/bulletin_preview.h"
+#include "cli/bulletin_preview.h"
 
 #include <gtest/gtest.h>
 

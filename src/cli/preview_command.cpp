@@ -1,17 +1,17 @@
-#include "run/preview_command.h"
+#include "cli/preview_command.h"
 
-#include "run/bulletin_preview.h"
+#include "cli/bulletin_preview.h"
 
 #include <array>
 
+#include "cli/failure_report.h"
+#include "cli/visible_text.h"
 #include "config/config_file.h"
 #include "failure/host_failure.h"
 #include "files/file_cause.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
 #include "platform/posix_host_file.h"
-#include "run/failure_report.h"
-#include "run/visible_text.h"
 
 namespace fchron {
 
@@ -109,8 +109,8 @@ Bulletin hostBulletin(const std::string& path) {
 
 }  // namespace
 
-int previewBulletin(FileSystem& files, const std::optional<std::string>& hostFile,
-                    bool useColour, StandardOutput& out, StandardOutput& errors) {
+int previewBulletin(FileSystem& files, const std::optional<std::string>& hostFile, bool useColour,
+                    StandardOutput& out, StandardOutput& errors) {
     const Bulletin bulletin = hostFile ? hostBulletin(*hostFile) : configuredBulletin(files);
     if (!bulletin.bytes) {
         errors.write(bulletin.failureLine);

@@ -1,4 +1,4 @@
-#include "run/failure_report.h"
+#include "cli/failure_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/host_program.h"
+#include "cli/host_program.h"
 
 #include <exception>
 #include <new>
@@ -7,6 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/failure_report.h"
+#include "cli/preview_command.h"
+#include "cli/setup_check.h"
+#include "cli/visible_text.h"
 #include "platform/discarded_output.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_file_system.h"
@@ -14,12 +19,7 @@
 #include "platform/posix_standard_output.h"
 #include "platform/posix_system_info.h"
 #include "platform/posix_terminal.h"
-#include "run/command_line.h"
-#include "run/failure_report.h"
-#include "run/preview_command.h"
 #include "run/run_driver.h"
-#include "run/setup_check.h"
-#include "run/visible_text.h"
 
 namespace fchron {
 

@@ -1,8 +1,8 @@
-#include "run/failure_report.h"
+#include "cli/failure_report.h"
 
 #include <vector>
 
-#include "run/visible_text.h"
+#include "cli/visible_text.h"
 
 namespace fchron {
 

@@ -1,16 +1,16 @@
-#include "run/setup_check.h"
+#include "cli/setup_check.h"
 
 #include <cstdint>
 #include <string_view>
 
+#include "cli/failure_report.h"
+#include "cli/line_end_survey.h"
+#include "cli/visible_text.h"
 #include "config/config_file.h"
 #include "config/run_config.h"
 #include "files/file_cause.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
-#include "run/failure_report.h"
-#include "run/line_end_survey.h"
-#include "run/visible_text.h"
 #include "scan/log_scanner.h"
 
 namespace fchron {

@@ -1,10 +1,10 @@
-#include "run/bulletin_preview.h"
+#include "cli/bulletin_preview.h"
 
 #include <array>
 #include <charconv>
 
+#include "cli/visible_text.h"
 #include "console/terminal_colour.h"
-#include "run/visible_text.h"
 
 namespace fchron {
 

@@ -1,4 +1,4 @@
-#include "run/line_end_survey.h"
+#include "cli/line_end_survey.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <new>
 #include <string_view>
 
+#include "cli/host_program.h"
 #include "failure/run_failure.h"
-#include "run/host_program.h"
 #include "run/untrapped_report.h"
 
 namespace {

@@ -62,6 +62,10 @@ std::uint64_t Console::beginRecording(ConsoleRecording& recording) {
     recording.startState_ = 0;
     recording.length_ = 0;
     recording.cellCount_ = 0;
+    // A group that writes no cells still names a place on this screen, so that its
+    // replay asks for the stamp of a row there and writes none of its cells.
+    recording.spanRow_ = row_;
+    recording.spanColumn_ = 1;
     recording.integerCount_ = 0;
     recording.spanStamp_ = 0;
     // In stream mode the bytes depend on the stream's column too; a recording starts at

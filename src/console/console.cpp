@@ -57,184 +57,194 @@ void Console::setUp() {
     streamColumn_ = 1;
 }
 
-// The state the group starts from, as a repeat will need it.
-std::uint64_t Console::beginTake(OperationTake& take) {
-    take.startState_ = 0;
-    take.length_ = 0;
-    take.cellCount_ = 0;
-    take.integerCount_ = 0;
-    take.runStamp_ = 0;
-    // In stream mode the bytes depend on the stream's column too; a take starts at
+// The state the group starts from, as a replay will need it.
+std::uint64_t Console::beginRecording(ConsoleRecording& recording) {
+    recording.startState_ = 0;
+    recording.length_ = 0;
+    recording.cellCount_ = 0;
+    // A group that writes no cells still names a place on this screen, so that its
+    // replay asks for the stamp of a row there and writes none of its cells.
+    recording.spanRow_ = row_;
+    recording.spanColumn_ = 1;
+    recording.integerCount_ = 0;
+    recording.spanStamp_ = 0;
+    // In stream mode the bytes depend on the stream's column too; a recording starts at
     // the start of a line.
-    take.spoilt_ = streamMode_ && streamColumn_ != 1;
-    taking_ = &take;
+    recording.spoilt_ = streamMode_ && streamColumn_ != 1;
+    recording_ = &recording;
     return stateWord(row_, column_, attribute_, true);
 }
 
-// A stream take ends at the start of a line, as the next repeat must begin there.
-void Console::finishTake(OperationTake& take, std::uint64_t startState) {
-    taking_ = nullptr;
-    if (take.spoilt_ || (streamMode_ && streamColumn_ != 1)) {
+// A stream recording ends at the start of a line, as the next replay must begin there.
+void Console::finishRecording(ConsoleRecording& recording, std::uint64_t startState) {
+    recording_ = nullptr;
+    if (recording.spoilt_ || (streamMode_ && streamColumn_ != 1)) {
         return;
     }
-    take.startState_ = startState;
-    take.endState_ = stateWord(row_, column_, attribute_, true);
-    take.row_ = row_;
-    take.column_ = column_;
-    take.attribute_ = attribute_;
+    recording.startState_ = startState;
+    recording.endState_ = stateWord(row_, column_, attribute_, true);
+    recording.row_ = row_;
+    recording.column_ = column_;
+    recording.attribute_ = attribute_;
 }
 
-void Console::formTurn(TakeTurn& turn, std::initializer_list<OperationTake*> takes) const {
-    turn.forget();
-    const std::size_t size = takes.size();
-    if (size == 0 || size > TakeTurn::capacity) {
+void Console::formCycle(RecordingCycle& cycle,
+                        std::initializer_list<ConsoleRecording*> recordings) const {
+    cycle.forget();
+    const std::size_t size = recordings.size();
+    if (size == 0 || size > RecordingCycle::capacity) {
         return;
     }
     std::size_t step = 0;
-    for (OperationTake* const take : takes) {
-        turn.takes_[step++] = take;
+    for (ConsoleRecording* const recording : recordings) {
+        cycle.recordings_[step++] = recording;
     }
     for (step = 0; step < size; ++step) {
-        const OperationTake& take = *turn.takes_[step];
+        const ConsoleRecording& recording = *cycle.recordings_[step];
         const std::size_t next = step + 1 == size ? 0 : step + 1;
-        if (!take.taken() || take.endState_ != turn.takes_[next]->startState_) {
+        if (!recording.recorded() || recording.endState_ != cycle.recordings_[next]->startState_) {
             return;
         }
     }
     if (streamMode_) {
-        keepTurnBytes(turn, size);
+        collectCycleBytes(cycle, size);
     } else {
-        keepTurnRuns(turn, size);
+        collectCycleSpans(cycle, size);
     }
-    turn.size_ = size;
+    cycle.size_ = size;
 }
 
-// A whole take's bytes are copied each time, a fixed size: the next step's bytes are
+// A whole recording's bytes are copied each time, a fixed size: the next step's bytes are
 // written over what lies past its end.
-void Console::keepTurnBytes(TakeTurn& turn, std::size_t size) const {
+void Console::collectCycleBytes(RecordingCycle& cycle, std::size_t size) const {
     std::size_t length = 0;
     for (std::size_t step = 0; step < size; ++step) {
-        const OperationTake& take = *turn.takes_[step];
-        turn.byteStarts_[step] = length;
-        std::memcpy(turn.bytes_.data() + length, take.bytes_.data(), OperationTake::byteCapacity);
-        length += take.length_;
+        const ConsoleRecording& recording = *cycle.recordings_[step];
+        cycle.byteStarts_[step] = length;
+        std::memcpy(cycle.bytes_.data() + length, recording.bytes_.data(),
+                    ConsoleRecording::byteCapacity);
+        length += recording.length_;
     }
-    turn.byteStarts_[size] = length;
+    cycle.byteStarts_[size] = length;
 }
 
 namespace {
 
-bool runCovers(const TakeTurn::Run& outer, const TakeTurn::Run& inner) {
-    if (inner.count == 0) {
+bool spanCovers(const RecordingCycle::Span& outer, const RecordingCycle::Span& inner) {
+    if (inner.length == 0) {
         return true;
     }
-    const auto outerEnd = outer.column + static_cast<std::int64_t>(outer.count);
-    const auto innerEnd = inner.column + static_cast<std::int64_t>(inner.count);
+    const auto outerEnd = outer.column + static_cast<std::int64_t>(outer.length);
+    const auto innerEnd = inner.column + static_cast<std::int64_t>(inner.length);
     return outer.row == inner.row && outer.column <= inner.column && innerEnd <= outerEnd;
 }
 
 }  // namespace
 
-void Console::keepTurnRuns(TakeTurn& turn, std::size_t size) const {
-    std::array<TakeTurn::Run, TakeTurn::capacity> runs{};
+void Console::collectCycleSpans(RecordingCycle& cycle, std::size_t size) const {
+    std::array<RecordingCycle::Span, RecordingCycle::capacity> spans{};
     for (std::size_t step = 0; step < size; ++step) {
-        const OperationTake& take = *turn.takes_[step];
-        runs[step] = {take.runRow_, take.runColumn_, take.cellCount_};
+        const ConsoleRecording& recording = *cycle.recordings_[step];
+        spans[step] = {recording.spanRow_, recording.spanColumn_, recording.cellCount_};
     }
-    if (size == turn.runCount_ && runs == turn.runs_) {
+    if (size == cycle.spanCount_ && spans == cycle.spans_) {
         return;
     }
     for (std::size_t step = 0; step < size; ++step) {
         std::uint8_t covering = 0;
         for (std::size_t other = 0; other < size; ++other) {
-            if (other != step && runCovers(runs[other], runs[step])) {
+            if (other != step && spanCovers(spans[other], spans[step])) {
                 covering = static_cast<std::uint8_t>(covering | 1U << other);
             }
         }
-        turn.coveredBy_[step] = covering;
+        cycle.coveredBy_[step] = covering;
     }
-    turn.runs_ = runs;
-    turn.runCount_ = size;
+    cycle.spans_ = spans;
+    cycle.spanCount_ = size;
 }
 
-bool Console::retakeWithInteger(OperationTake& take, TakeTurn& turn, std::int64_t n) {
+bool Console::rewriteRecordedInteger(ConsoleRecording& recording, RecordingCycle& cycle,
+                                     std::int64_t n) {
     const std::string_view text = integerTextOf(n);
-    if (!take.taken() || !take.holdsOneInteger(text.size())) {
+    if (!recording.recorded() || !recording.holdsOneInteger(text.size())) {
         return false;
     }
     if (streamMode_) {
         // A count's few digits, copied without a call.
-        copyShortBytes(take.bytes_.data() + take.integerByteAt_, text.data(), text.size());
-        for (std::size_t step = 0; step < turn.size_; ++step) {
-            if (turn.takes_[step] == &take) {
-                copyShortBytes(turn.bytes_.data() + turn.byteStarts_[step] + take.integerByteAt_,
-                               text.data(), text.size());
+        copyShortBytes(recording.bytes_.data() + recording.integerByteAt_, text.data(),
+                       text.size());
+        for (std::size_t step = 0; step < cycle.size_; ++step) {
+            if (cycle.recordings_[step] == &recording) {
+                copyShortBytes(
+                    cycle.bytes_.data() + cycle.byteStarts_[step] + recording.integerByteAt_,
+                    text.data(), text.size());
             }
         }
     } else {
         for (std::size_t i = 0; i < text.size(); ++i) {
-            take.cells_[take.integerCellAt_ + i].character = text[i];
+            recording.cells_[recording.integerCellAt_ + i].character = text[i];
         }
-        // The run's cells are no longer those its row holds.
-        take.stampedOn_ = nullptr;
+        // The span's cells are no longer those its row holds.
+        recording.stampedOn_ = nullptr;
     }
     return true;
 }
 
-bool Console::repeatTurn(TakeTurn& turn, std::size_t from, std::size_t steps) {
-    if (!turn.formed() || from >= turn.size_ || !canRepeat(*turn.takes_[from])) {
+bool Console::replayCycle(RecordingCycle& cycle, std::size_t from, std::size_t steps) {
+    if (!cycle.formed() || from >= cycle.size_ || !canReplay(*cycle.recordings_[from])) {
         return false;
     }
     if (steps == 0) {
         return true;
     }
     if (streamMode_) {
-        repeatTurnToStream(turn, from, steps);
+        replayCycleToStream(cycle, from, steps);
     } else {
-        repeatTurnOnDisplay(turn, from, steps);
+        replayCycleOnDisplay(cycle, from, steps);
     }
-    takeUpStateOf(*turn.takes_[(from + steps - 1) % turn.size_]);
+    adoptStateOf(*cycle.recordings_[(from + steps - 1) % cycle.size_]);
     return true;
 }
 
-// The steps from `from` to the turn's end, then those from its start, as often as asked.
-void Console::repeatTurnToStream(const TakeTurn& turn, std::size_t from, std::size_t steps) {
-    const std::size_t size = turn.size_;
-    const char* const bytes = turn.bytes_.data();
+// The steps from `from` to the cycle's end, then those from its start, as often as asked.
+void Console::replayCycleToStream(const RecordingCycle& cycle, std::size_t from,
+                                  std::size_t steps) {
+    const std::size_t size = cycle.size_;
+    const char* const bytes = cycle.bytes_.data();
     std::size_t step = from;
     while (steps > 0) {
-        const std::size_t taken = std::min(steps, size - step);
-        const std::size_t start = turn.byteStarts_[step];
-        out_.append({bytes + start, turn.byteStarts_[step + taken] - start});
-        steps -= taken;
+        const std::size_t lapSteps = std::min(steps, size - step);
+        const std::size_t start = cycle.byteStarts_[step];
+        out_.append({bytes + start, cycle.byteStarts_[step + lapSteps] - start});
+        steps -= lapSteps;
         step = 0;
     }
 }
 
-// The cells the steps leave are those the last turn of them writes, and of that turn
+// The cells the steps leave are those the last lap of them writes, and of that lap
 // only the steps whose cells no later one writes over: each cell then holds what its
 // last writer wrote, as after every step.
-void Console::repeatTurnOnDisplay(TakeTurn& turn, std::size_t from, std::size_t steps) {
-    const std::size_t size = turn.size_;
+void Console::replayCycleOnDisplay(RecordingCycle& cycle, std::size_t from, std::size_t steps) {
+    const std::size_t size = cycle.size_;
     const std::size_t last = std::min(steps, size);
-    std::size_t needed[TakeTurn::capacity];
+    std::size_t needed[RecordingCycle::capacity];
     std::size_t neededCount = 0;
     unsigned later = 0;
     for (std::size_t back = 0; back < last; ++back) {
         const std::size_t step = (from + steps - 1 - back) % size;
-        if ((turn.coveredBy_[step] & later) == 0) {
+        if ((cycle.coveredBy_[step] & later) == 0) {
             needed[neededCount++] = step;
         }
         later |= 1U << step;
     }
     while (neededCount > 0) {
-        repeatOnDisplay(*turn.takes_[needed[--neededCount]]);
+        replayOnDisplay(*cycle.recordings_[needed[--neededCount]]);
     }
 }
 
 void Console::clear() {
     forgetState();
-    spoilTake();
+    spoilRecording();
     useDisplay();
     grid_.fill(blank());
     row_ = 1;
@@ -249,7 +259,7 @@ void Console::clear() {
 // The whole rule: a text that does not fit starts on the next line, a text longer
 // than the row wraps, a line end on the window's last row scrolls.
 void Console::printOnDisplayByRule(std::string_view text, bool withLineEnd) {
-    spoilTake();
+    spoilRecording();
     if (!fits(text.size(), column_, width())) {
         lineEnd();
     }
@@ -259,8 +269,8 @@ void Console::printOnDisplayByRule(std::string_view text, bool withLineEnd) {
     }
 }
 
-// A text that ends on the row it starts on is one run of cells; only a longer one
-// is taken byte by byte with wrapping.
+// A text that ends on the row it starts on is one span of cells; only a longer one
+// is put byte by byte with wrapping.
 void Console::putText(std::string_view text) {
     if (text.empty()) {
         return;
@@ -271,7 +281,7 @@ void Console::putText(std::string_view text) {
         }
         return;
     }
-    putRun(text);
+    putSpan(text);
 }
 
 void Console::put(char c) {
@@ -326,14 +336,14 @@ void Console::typeOnDisplay(std::string_view bytes) {
 }
 
 void Console::beep() {
-    spoilTake();
+    spoilRecording();
     out_.write(std::string_view(&bell, 1));
     out_.flush();
 }
 
 void Console::writeThroughSystem(std::string_view bytes) {
     forgetState();
-    spoilTake();
+    spoilRecording();
     // Until the run has drawn anything the terminal itself is the screen, with its
     // own cursor: a report before the banner must not paint over what it shows.
     if (streamMode_ || !renderer_.begun()) {
@@ -347,7 +357,7 @@ void Console::writeThroughSystem(std::string_view bytes) {
 }
 
 void Console::present() {
-    spoilTake();
+    spoilRecording();
     if (streamMode_) {
         out_.flush();
         return;
@@ -356,7 +366,7 @@ void Console::present() {
 }
 
 void Console::handBack() {
-    spoilTake();
+    spoilRecording();
     if (streamMode_ || handedBack_) {
         out_.flush();
         return;

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "console/cell.h"
+#include "console/console_recording.h"
 #include "console/display_mode.h"
-#include "console/operation_take.h"
+#include "console/recording_cycle.h"
 #include "console/screen_grid.h"
 #include "console/screen_renderer.h"
-#include "console/take_turn.h"
 #include "platform/clock.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
@@ -22,16 +22,17 @@ namespace fchron {
 // standard output is a terminal, a renderer mirrors it there. In stream mode text
 // goes to standard output as bytes instead and the model is never drawn.
 //
-// The status screen makes ten of these operations for every line of the caller log,
-// so their common paths are written here, where the caller can take them in; what
+// The status screen performs ten of these operations for every line of the caller log,
+// so their common paths are written here, where the caller can have them in line; what
 // only a rare case needs (wrapping, scrolling, the first drawing) stays in console.cpp.
+// The status screen's groups of operations can also be recorded once and replayed.
 class Console {
   public:
     Console(StandardOutput& out, Terminal& terminal, Clock& clock);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // At the start of the run: takes W x H from the display mode that the terminal's
+    // At the start of the run: sets W x H from the display mode that the terminal's
     // size maps to, and decides streamMode; changes nothing on screen.
     void setUp();
     bool streamMode() const { return streamMode_; }
@@ -66,58 +67,63 @@ class Console {
     [[gnu::always_inline]] void printIntegerLine(std::int64_t n) {
         const std::string_view text = integerTextOf(n);
         print(text, true);
-        if (taking_) {
-            taking_->noteIntegerAtEnd(text.size(), streamMode_ ? lineEndBytes.size() : 0);
+        if (recording_) {
+            recording_->recordIntegerAtEnd(text.size(), streamMode_ ? lineEndBytes.size() : 0);
         }
     }
     void beep();
 
-    // A group of operations, run by runAndTake, can be repeated by its take when it
-    // starts from the state it was taken from: the same screen, mode, cursor and colour,
-    // in stream mode at the start of a line, on the display once it is drawn on.
-    // Right after a repeat the state is known as the word that repeat left: one store
+    // A group of operations recorded by performAndRecord can be replayed from its recording
+    // when it starts from the state it was recorded from: the same screen, mode, cursor and
+    // colour, in stream mode at the start of a line, on the display once it is drawn on.
+    // Right after a replay the state is known as the word that replay left: one store
     // and one load of the same size, where the cursor's fields, stored one by one, would
     // be read back in one wider load that waits for the stores to reach memory.
-    bool canRepeat(const OperationTake& take) const {
-        return take.startState_ == lastRepeatState_ || take.startState_ == stateNow();
+    // A fast path: see doc/performance.md.
+    bool canReplay(const ConsoleRecording& recording) const {
+        return recording.startState_ == lastReplayState_ || recording.startState_ == stateNow();
     }
-    // What the operations of the take would do: one append, or one run of cells and
-    // one question whether a frame is due. On the display the take keeps what it learns
-    // of its row, so that the next repeat can pass a run still in place by.
-    [[gnu::always_inline]] void repeat(OperationTake& take) {
-        takeUpStateOf(take);
+    // What the recorded operations would do: one append, or one span of cells and one
+    // question whether a frame is due. On the display the recording keeps what it learns
+    // of its row, so that the next replay can pass a span still in place by.
+    // A fast path: see doc/performance.md.
+    [[gnu::always_inline]] void replay(ConsoleRecording& recording) {
+        adoptStateOf(recording);
         if (streamMode_) {
-            out_.append(take.bytes());
+            out_.append(recording.bytes());
         } else {
-            repeatOnDisplay(take);
+            replayOnDisplay(recording);
         }
     }
-    // Forms the turn of the takes in their order when each is taken and starts from the
-    // state the one before it left, the first from the state the last left; otherwise
-    // leaves it unformed. At most TakeTurn::capacity takes.
-    void formTurn(TakeTurn& turn, std::initializer_list<OperationTake*> takes) const;
-    // Repeats `steps` steps of the formed turn from step `from` on: what as many repeats
-    // of its takes one after the other would leave, on the screen, the cursor and the
-    // colour, and in stream mode the same bytes. False, with nothing done, when the turn
-    // is not formed or its step `from` cannot be repeated from the state now.
-    bool repeatTurn(TakeTurn& turn, std::size_t from, std::size_t steps);
-    // Makes the take, of a group that printed one integer, stand for the same group
+    // Forms the cycle of the recordings in their order when each is recorded and starts
+    // from the state the one before it left, the first from the state the last left;
+    // otherwise leaves it unformed. At most RecordingCycle::capacity recordings.
+    void formCycle(RecordingCycle& cycle,
+                   std::initializer_list<ConsoleRecording*> recordings) const;
+    // Replays `steps` steps of the formed cycle from step `from` on: what as many replays
+    // of its recordings one after the other would leave, on the screen, the cursor and the
+    // colour, and in stream mode the same bytes. False, with nothing done, when the cycle
+    // is not formed or its step `from` cannot be replayed from the state now.
+    // A fast path: see doc/performance.md.
+    bool replayCycle(RecordingCycle& cycle, std::size_t from, std::size_t steps);
+    // Makes the recording, of a group that printed one integer, stand for the same group
     // printing n, when n's text is as long as the one printed: nothing else of what the
-    // group does depends on the integer. Whether it could; a formed turn holding the
-    // take has its bytes brought up to date.
-    bool retakeWithInteger(OperationTake& take, TakeTurn& turn, std::int64_t n);
-    // Runs the operations as they are and takes what they did; a group the take cannot
-    // stand for, or one that fails, leaves the take empty.
+    // group does depends on the integer. Whether it could; a formed cycle holding the
+    // recording has its bytes brought up to date.
+    // A fast path: see doc/performance.md.
+    bool rewriteRecordedInteger(ConsoleRecording& recording, RecordingCycle& cycle, std::int64_t n);
+    // Performs the operations as they are and records what they did; a group the recording
+    // cannot stand for, or one that fails, leaves the recording empty.
     template <typename Operations>
-    void runAndTake(OperationTake& take, Operations operations) {
-        const std::uint64_t startState = beginTake(take);
+    void performAndRecord(ConsoleRecording& recording, Operations operations) {
+        const std::uint64_t startState = beginRecording(recording);
         try {
             operations();
         } catch (...) {
-            taking_ = nullptr;
+            recording_ = nullptr;
             throw;
         }
-        finishTake(take, startState);
+        finishRecording(recording, startState);
     }
 
     // Bytes written to standard output through the operating system (the untrapped
@@ -137,7 +143,7 @@ class Console {
     std::uint8_t attribute() const { return attribute_; }
 
   private:
-    // The tests hold the short path of printing to the whole rule.
+    // The tests hold the fast path of printing to the whole rule.
     friend struct ConsoleRulePeer;
 
     [[noreturn]] static void refuseCall();
@@ -149,10 +155,10 @@ class Console {
 
     Cell blank() const { return Cell{' ', attribute_}; }
 
-    // The state a take depends on as one word, never 0: the cursor, the colour, the
-    // screen's size and mode, and whether a take can be repeated from here at all. The
-    // fields fit in ten bits each, as no screen is larger than the largest mode.
-    std::uint64_t stateWord(int row, int column, std::uint8_t attribute, bool repeatable) const {
+    // The state a recording depends on as one word, never 0: the cursor, the colour, the
+    // screen's size and mode, and whether a recording can be replayed from here at all.
+    // The fields fit in ten bits each, as no screen is larger than the largest mode.
+    std::uint64_t stateWord(int row, int column, std::uint8_t attribute, bool replayable) const {
         static_assert(largestDisplayMode.columns + 1 < (1 << 10) &&
                       largestDisplayMode.rows < (1 << 10));
         return static_cast<std::uint64_t>(row) | static_cast<std::uint64_t>(column) << 10 |
@@ -160,14 +166,14 @@ class Console {
                static_cast<std::uint64_t>(height()) << 30 |
                static_cast<std::uint64_t>(attribute) << 40 |
                static_cast<std::uint64_t>(streamMode_) << 48 |
-               static_cast<std::uint64_t>(repeatable) << 49;
+               static_cast<std::uint64_t>(replayable) << 49;
     }
     std::uint64_t stateNow() const {
         return stateWord(row_, column_, attribute_,
                          streamMode_ ? streamColumn_ == 1 : renderer_.begun());
     }
-    // Every operation but a repeat may change the state.
-    void forgetState() { lastRepeatState_ = unknownState; }
+    // Every operation but a replay may change the state.
+    void forgetState() { lastReplayState_ = unknownState; }
 
     // The terminal is drawn on only in console mode, from the first operation that
     // uses the display on.
@@ -214,21 +220,22 @@ class Console {
 
     void appendToStream(std::string_view bytes) {
         out_.append(bytes);
-        if (taking_) {
-            taking_->keepBytes(bytes);
+        if (recording_) {
+            recording_->recordBytes(bytes);
         }
     }
 
     // Every text of the status screen is short of the row's end and leaves the cursor
-    // above the window's last row: one run of cells and a step down. Anything else
-    // takes the whole rule, out of line.
+    // above the window's last row: one span of cells and a step down. Anything else
+    // follows the whole rule, out of line.
+    // A fast path: see doc/performance.md.
     [[gnu::always_inline]] void printOnDisplay(std::string_view text, bool withLineEnd) {
         useDisplay();
         const auto roomLeft = static_cast<std::size_t>(width() - column_ + 1);
         if (text.empty() || text.size() > roomLeft || (withLineEnd && row_ >= height() - 1)) {
             printOnDisplayByRule(text, withLineEnd);
         } else {
-            putRun(text);
+            putSpan(text);
             if (withLineEnd) {
                 column_ = 1;
                 ++row_;
@@ -237,49 +244,50 @@ class Console {
         afterDisplayChange();
     }
 
-    // The text as one run of cells from the cursor on, ending on the cursor's row.
-    void putRun(std::string_view text) {
-        if (taking_) {
-            taking_->keepRun(row_, column_, text, attribute_);
+    // The text as one span of cells from the cursor on, ending on the cursor's row.
+    void putSpan(std::string_view text) {
+        if (recording_) {
+            recording_->recordSpan(row_, column_, text, attribute_);
         }
-        if (grid_.writeRun(row_, column_, text, attribute_)) {
+        if (grid_.writeSpan(row_, column_, text, attribute_)) {
             noteChange();
         }
         column_ += static_cast<int>(text.size());
     }
 
     void printOnDisplayByRule(std::string_view text, bool withLineEnd);
-    // Made in line in each group's repeat, so that the branches of each are its own.
-    // A run whose row has not changed since the take's last repeat here holds its cells
-    // still: nothing to compare.
-    [[gnu::always_inline]] void repeatOnDisplay(OperationTake& take) {
-        if (take.runStamp_ != grid_.rowStamp(take.runRow_) || take.stampedOn_ != this) {
-            if (grid_.writeCells(take.runRow_, take.runColumn_, take.cells_.data(),
-                                 take.cellCount_)) {
+    // Made in line in each group's replay, so that the branches of each are its own.
+    // A span whose row has not changed since the recording's last replay here holds its
+    // cells still: nothing to compare.
+    [[gnu::always_inline]] void replayOnDisplay(ConsoleRecording& recording) {
+        if (recording.spanStamp_ != grid_.rowStamp(recording.spanRow_) ||
+            recording.stampedOn_ != this) {
+            if (grid_.writeCells(recording.spanRow_, recording.spanColumn_, recording.cells_.data(),
+                                 recording.cellCount_)) {
                 noteChange();
             }
-            take.runStamp_ = grid_.rowStamp(take.runRow_);
-            take.stampedOn_ = this;
+            recording.spanStamp_ = grid_.rowStamp(recording.spanRow_);
+            recording.stampedOn_ = this;
         }
         afterDisplayChange();
     }
-    // The cursor and the colour the take left, and its state as the one known now.
-    void takeUpStateOf(const OperationTake& take) {
-        row_ = take.row_;
-        column_ = take.column_;
-        attribute_ = take.attribute_;
-        lastRepeatState_ = take.endState_;
+    // The cursor and the colour the recording left, and its state as the one known now.
+    void adoptStateOf(const ConsoleRecording& recording) {
+        row_ = recording.row_;
+        column_ = recording.column_;
+        attribute_ = recording.attribute_;
+        lastReplayState_ = recording.endState_;
     }
-    void keepTurnBytes(TakeTurn& turn, std::size_t size) const;
-    void keepTurnRuns(TakeTurn& turn, std::size_t size) const;
-    void repeatTurnToStream(const TakeTurn& turn, std::size_t from, std::size_t steps);
-    void repeatTurnOnDisplay(TakeTurn& turn, std::size_t from, std::size_t steps);
-    std::uint64_t beginTake(OperationTake& take);
-    void finishTake(OperationTake& take, std::uint64_t startState);
-    // An operation that a take cannot stand for.
-    void spoilTake() {
-        if (taking_) {
-            taking_->spoilt_ = true;
+    void collectCycleBytes(RecordingCycle& cycle, std::size_t size) const;
+    void collectCycleSpans(RecordingCycle& cycle, std::size_t size) const;
+    void replayCycleToStream(const RecordingCycle& cycle, std::size_t from, std::size_t steps);
+    void replayCycleOnDisplay(RecordingCycle& cycle, std::size_t from, std::size_t steps);
+    std::uint64_t beginRecording(ConsoleRecording& recording);
+    void finishRecording(ConsoleRecording& recording, std::uint64_t startState);
+    // An operation that a recording cannot stand for.
+    void spoilRecording() {
+        if (recording_) {
+            recording_->spoilt_ = true;
         }
     }
     void putText(std::string_view text);
@@ -291,6 +299,7 @@ class Console {
     // The status screen rewrites the same cells with the same text for every line of
     // the log; only an operation that changed a cell asks whether a frame is due, so
     // that most operations cost no reading of the clock.
+    // A fast path: see doc/performance.md.
     void noteChange() {
         changedSinceFrameCheck_ = true;
         renderer_.noteChange();
@@ -308,6 +317,7 @@ class Console {
 
     // The count rarely changes from one line to the next: its text is made again only
     // when it does, and when it grows by one, as it mostly does, its digits are stepped.
+    // A fast path: see doc/performance.md.
     std::string_view integerTextOf(std::int64_t n) {
         if (integerKnown_ && n == lastInteger_) {
             return lastIntegerText_;
@@ -349,12 +359,12 @@ class Console {
     int column_ = 1;  // width + 1 once the last cell of the row has been written
     std::uint8_t attribute_ = attributeOf(7);
     std::int64_t streamColumn_ = 1;
-    // The take being made while runAndTake runs its operations.
-    OperationTake* taking_ = nullptr;
+    // The recording being made while performAndRecord performs its operations.
+    ConsoleRecording* recording_ = nullptr;
     // No state has the word of all ones.
     static constexpr std::uint64_t unknownState = ~std::uint64_t{0};
-    // The state the last repeat left, while no other operation has come since.
-    std::uint64_t lastRepeatState_ = unknownState;
+    // The state the last replay left, while no other operation has come since.
+    std::uint64_t lastReplayState_ = unknownState;
     // A cell has changed since the renderer was last asked for a frame.
     bool changedSinceFrameCheck_ = false;
     bool integerKnown_ = false;

@@ -59,7 +59,7 @@ int failureNumberOf(const std::function<void()>& operation) {
     return 0;
 }
 
-TEST_F(ConsoleTest, SetUpTakesTheDisplayModeOfTheTerminalAndDrawsNothing) {
+TEST_F(ConsoleTest, SetUpChoosesTheDisplayModeOfTheTerminalAndDrawsNothing) {
     EXPECT_EQ(console.width(), 80);
     EXPECT_EQ(console.height(), 25);
     EXPECT_FALSE(console.streamMode());
@@ -456,16 +456,16 @@ TEST_F(StreamModeTest, BeepAndSystemBytesGoIntoTheStream) {
     EXPECT_EQ(out.bytes(), "x\x07\r\nreport\r\n");
 }
 
-// A group of operations taken once and then repeated, in stream mode and on the
-// display, beside a console of its own that makes the operations every time.
-class OperationTakeTest : public ConsoleTest, public ::testing::WithParamInterface<bool> {
+// A group of operations recorded once and then replayed, in stream mode and on the
+// display, beside a console of its own that performs the operations every time.
+class ConsoleRecordingTest : public ConsoleTest, public ::testing::WithParamInterface<bool> {
   protected:
-    OperationTakeTest() {
+    ConsoleRecordingTest() {
         terminal.outputIsTerminal = !GetParam();
         console.setUp();
     }
 
-    // Makes the same operations on both consoles.
+    // Performs the same operations on both consoles.
     void onBoth(const std::function<void(Console&)>& operations) {
         operations(console);
         operations(plain.console);
@@ -474,9 +474,10 @@ class OperationTakeTest : public ConsoleTest, public ::testing::WithParamInterfa
     PlainConsole plain{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, OperationTakeTest, ::testing::Values(true, false), consoleModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, ConsoleRecordingTest, ::testing::Values(true, false),
+                         consoleModeName);
 
-TEST_P(OperationTakeTest, ARepeatDoesWhatTheGroupDid) {
+TEST_P(ConsoleRecordingTest, AReplayDoesWhatTheGroupDid) {
     const auto group = [](Console& c) {
         c.moveTo(9, 4);
         c.setForeground(13);
@@ -488,9 +489,9 @@ TEST_P(OperationTakeTest, ARepeatDoesWhatTheGroupDid) {
         c.moveTo(10, 1);
         c.setForeground(7);
     };
-    OperationTake take;
+    ConsoleRecording recording;
     onBoth(between);
-    console.runAndTake(take, [&] { group(console); });
+    console.performAndRecord(recording, [&] { group(console); });
     group(plain.console);
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
@@ -503,8 +504,8 @@ TEST_P(OperationTakeTest, ARepeatDoesWhatTheGroupDid) {
                 between(c);
             }
         });
-        ASSERT_TRUE(console.canRepeat(take));
-        console.repeat(take);
+        ASSERT_TRUE(console.canReplay(recording));
+        console.replay(recording);
         group(plain.console);
         console.present();
         plain.console.present();
@@ -512,36 +513,36 @@ TEST_P(OperationTakeTest, ARepeatDoesWhatTheGroupDid) {
     }
 }
 
-TEST_P(OperationTakeTest, ARepeatNeedsTheStateItWasTakenFrom) {
-    OperationTake take;
+TEST_P(ConsoleRecordingTest, AReplayNeedsTheStateItWasRecordedFrom) {
+    ConsoleRecording recording;
     console.moveTo(3, 3);
     console.setForeground(4);
-    console.runAndTake(take, [&] { console.printLine("ab"); });
+    console.performAndRecord(recording, [&] { console.printLine("ab"); });
     struct Case {
         int row;
         int column;
         int foreground;
-        bool repeats;
+        bool replays;
     };
     for (const Case& c :
          {Case{3, 3, 4, true}, Case{2, 3, 4, false}, Case{3, 2, 4, false}, Case{3, 3, 5, false}}) {
         SCOPED_TRACE(c.row * 10000 + c.column * 100 + c.foreground);
         console.moveTo(c.row, c.column);
         console.setForeground(c.foreground);
-        EXPECT_EQ(console.canRepeat(take), c.repeats);
+        EXPECT_EQ(console.canReplay(recording), c.replays);
     }
 }
 
-// After a repeat the console knows its state without looking at it, until any other
+// After a replay the console knows its state without looking at it, until any other
 // operation comes: one that moves the cursor, changes the colour, the stream's column
-// or the screen leaves no take of the old state repeatable; one that changes nothing
+// or the screen leaves no recording of the old state replayable; one that changes nothing
 // leaves it as it was. (In stream mode printing leaves the model's cursor alone.)
-TEST_P(OperationTakeTest, AfterARepeatAnyOtherOperationIsLookedAt) {
+TEST_P(ConsoleRecordingTest, AfterAReplayAnyOtherOperationIsLookedAt) {
     const bool stream = GetParam();
     struct Case {
         const char* name;
         std::function<void(Console&, FakeTerminal&)> operation;
-        // Whether the state is still the one the repeat left, in stream mode and on the display.
+        // Whether the state is still the one the replay left, in stream mode and on the display.
         bool sameInStream;
         bool sameOnDisplay;
     };
@@ -587,26 +588,26 @@ TEST_P(OperationTakeTest, AfterARepeatAnyOtherOperationIsLookedAt) {
             console.setForeground(4);
             console.printLine("b");
         };
-        OperationTake before;
-        OperationTake after;
+        ConsoleRecording before;
+        ConsoleRecording after;
         toBefore();
-        console.runAndTake(before, beforeGroup);
-        console.runAndTake(after, [&] { console.printLine("a"); });
-        ASSERT_TRUE(before.taken() && after.taken());
+        console.performAndRecord(before, beforeGroup);
+        console.performAndRecord(after, [&] { console.printLine("a"); });
+        ASSERT_TRUE(before.recorded() && after.recorded());
         toBefore();
-        ASSERT_TRUE(console.canRepeat(before));
-        console.repeat(before);
+        ASSERT_TRUE(console.canReplay(before));
+        console.replay(before);
         c.operation(console, terminal);
-        EXPECT_EQ(console.canRepeat(after), stream ? c.sameInStream : c.sameOnDisplay);
-        EXPECT_FALSE(console.canRepeat(before));
+        EXPECT_EQ(console.canReplay(after), stream ? c.sameInStream : c.sameOnDisplay);
+        EXPECT_FALSE(console.canReplay(before));
     }
 }
 
-// On the display a repeat leaves a run alone while nothing has written its row since:
-// whatever way cells of it are written over, the next repeat puts them back. After a
+// On the display a replay leaves a span alone while nothing has written its row since:
+// whatever way cells of it are written over, the next replay puts them back. After a
 // set-up the new screen's rows are written a few times over, so that one of them would
-// meet the stamp the take knows from the old screen if the stamps began anew.
-TEST(ConsoleRunTest, ARepeatPutsBackARunWrittenOverInAnyWay) {
+// meet the stamp the recording knows from the old screen if the stamps began anew.
+TEST(ConsoleReplayTest, AReplayPutsBackASpanWrittenOverInAnyWay) {
     struct Case {
         std::string name;
         std::function<void(Console&)> overwrite;
@@ -650,23 +651,23 @@ TEST(ConsoleRunTest, ARepeatPutsBackARunWrittenOverInAnyWay) {
         on.moveTo(6, 1);
         on.setForeground(14);
     };
-    const auto group = [](Console& on) { on.printLine("run of cells"); };
+    const auto group = [](Console& on) { on.printLine("span of cells"); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlainConsole repeating(false);
+        PlainConsole replaying(false);
         PlainConsole plain(false);
-        Console& console = repeating.console;
-        OperationTake take;
+        Console& console = replaying.console;
+        ConsoleRecording recording;
         toStart(console);
-        console.runAndTake(take, [&] { group(console); });
-        // The second repeat finds the run as the first left it; the third, written over.
+        console.performAndRecord(recording, [&] { group(console); });
+        // The second replay finds the span as the first left it; the third, written over.
         for (int round = 0; round <= 2; ++round) {
             if (round == 2) {
                 c.overwrite(console);
             }
             toStart(console);
-            ASSERT_TRUE(console.canRepeat(take));
-            console.repeat(take);
+            ASSERT_TRUE(console.canReplay(recording));
+            console.replay(recording);
         }
         for (int round = 0; round <= 2; ++round) {
             if (round == 2) {
@@ -675,31 +676,31 @@ TEST(ConsoleRunTest, ARepeatPutsBackARunWrittenOverInAnyWay) {
             toStart(plain.console);
             group(plain.console);
         }
-        plain.expectAlike(console, repeating.out);
+        plain.expectAlike(console, replaying.out);
     }
 }
 
-// A take carries what it knows of the rows of the console it was repeated on; another
+// A recording carries what it knows of the rows of the console it was replayed on; another
 // console, however alike its history, compares the cells itself.
-TEST_F(ConsoleTest, ARunKnownInPlaceOnOneConsoleIsComparedOnAnother) {
-    OperationTake take;
+TEST_F(ConsoleTest, ASpanKnownInPlaceOnOneConsoleIsComparedOnAnother) {
+    ConsoleRecording recording;
     console.clear();
-    console.runAndTake(take, [&] { console.printText("ab"); });
+    console.performAndRecord(recording, [&] { console.printText("ab"); });
     console.moveTo(1, 1);
-    console.repeat(take);
+    console.replay(recording);
     FakeStandardOutput otherOut;
     Console other(otherOut, terminal, clock);
     other.setUp();
     other.clear();
     other.printText("xy");
     other.moveTo(1, 1);
-    ASSERT_TRUE(other.canRepeat(take));
-    other.repeat(take);
+    ASSERT_TRUE(other.canReplay(recording));
+    other.replay(recording);
     EXPECT_EQ(other.cell(1, 1).character, 'a');
     EXPECT_EQ(other.cell(1, 2).character, 'b');
 }
 
-TEST_P(OperationTakeTest, OnlyAGroupTheTakeCanStandForIsTaken) {
+TEST_P(ConsoleRecordingTest, OnlyAGroupTheRecordingCanStandForIsRecorded) {
     const bool stream = GetParam();
     struct Case {
         const char* name;
@@ -715,8 +716,8 @@ TEST_P(OperationTakeTest, OnlyAGroupTheTakeCanStandForIsTaken) {
              c.setForeground(99);
          }},
         {"too long to keep", true, false,
-         [](Console& c) { c.printLine(std::string(OperationTake::byteCapacity - 1, 'a')); }},
-        {"writes two runs apart", false, true,
+         [](Console& c) { c.printLine(std::string(ConsoleRecording::byteCapacity - 1, 'a')); }},
+        {"writes two spans apart", false, true,
          [](Console& c) {
              c.printText("ab");
              c.moveTo(2, 1);
@@ -742,34 +743,34 @@ TEST_P(OperationTakeTest, OnlyAGroupTheTakeCanStandForIsTaken) {
         SCOPED_TRACE(c.name);
         console.setUp();
         console.moveTo(1, 1);
-        OperationTake take;
-        // A take made before is given up, not kept for the new operations.
-        console.runAndTake(take, [&] { console.printLine("kept"); });
-        ASSERT_TRUE(take.taken());
+        ConsoleRecording recording;
+        // A recording made before is given up, not kept for the new operations.
+        console.performAndRecord(recording, [&] { console.printLine("kept"); });
+        ASSERT_TRUE(recording.recorded());
         console.moveTo(1, 1);
         try {
-            console.runAndTake(take, [&] { c.group(console); });
+            console.performAndRecord(recording, [&] { c.group(console); });
         } catch (const RunFailure&) {
         }
-        EXPECT_FALSE(take.taken());
+        EXPECT_FALSE(recording.recorded());
     }
 }
 
 // In stream mode the bytes also depend on the column of the stream.
-TEST_F(StreamModeTest, AStreamTakeStartsAtTheStartOfALine) {
-    OperationTake take;
+TEST_F(StreamModeTest, AStreamRecordingStartsAtTheStartOfALine) {
+    ConsoleRecording recording;
     console.printText("ab");
-    console.runAndTake(take, [&] { console.printLine("cd"); });
-    EXPECT_FALSE(take.taken());
-    console.runAndTake(take, [&] { console.printLine("cd"); });
-    ASSERT_TRUE(take.taken());
+    console.performAndRecord(recording, [&] { console.printLine("cd"); });
+    EXPECT_FALSE(recording.recorded());
+    console.performAndRecord(recording, [&] { console.printLine("cd"); });
+    ASSERT_TRUE(recording.recorded());
     console.printText("ab");
-    EXPECT_FALSE(console.canRepeat(take));
+    EXPECT_FALSE(console.canReplay(recording));
 }
 
-// The fit test depends on the width and moveTo on the height, so a take stands only for
-// the screen size it was taken at.
-TEST_P(OperationTakeTest, ATakeStandsOnlyForTheScreenSizeItWasTakenAt) {
+// The fit test depends on the width and moveTo on the height, so a recording stands only for
+// the screen size it was recorded at.
+TEST_P(ConsoleRecordingTest, ARecordingStandsOnlyForTheScreenSizeItWasRecordedAt) {
     struct Case {
         TerminalSize from;
         TerminalSize to;
@@ -778,47 +779,48 @@ TEST_P(OperationTakeTest, ATakeStandsOnlyForTheScreenSizeItWasTakenAt) {
         SCOPED_TRACE(c.to.columns * 100 + c.to.rows);
         terminal.terminalSize = c.from;
         console.setUp();
-        OperationTake take;
-        console.runAndTake(take, [&] { console.printLine(std::string(30, 'a')); });
-        ASSERT_TRUE(take.taken());
+        ConsoleRecording recording;
+        console.performAndRecord(recording, [&] { console.printLine(std::string(30, 'a')); });
+        ASSERT_TRUE(recording.recorded());
         terminal.terminalSize = c.to;
         console.setUp();
-        EXPECT_FALSE(console.canRepeat(take));
+        EXPECT_FALSE(console.canReplay(recording));
         terminal.terminalSize = c.from;
         console.setUp();
-        EXPECT_TRUE(console.canRepeat(take));
+        EXPECT_TRUE(console.canReplay(recording));
     }
 }
 
-// A take from one mode does not stand for the other.
-TEST_F(ConsoleTest, ATakeStandsOnlyForTheModeItWasTakenIn) {
-    OperationTake take;
+// A recording from one mode does not stand for the other.
+TEST_F(ConsoleTest, ARecordingStandsOnlyForTheModeItWasRecordedIn) {
+    ConsoleRecording recording;
     console.moveTo(1, 1);
-    console.runAndTake(take, [&] { console.printLine("ab"); });
+    console.performAndRecord(recording, [&] { console.printLine("ab"); });
     console.moveTo(1, 1);
-    ASSERT_TRUE(console.canRepeat(take));
+    ASSERT_TRUE(console.canReplay(recording));
     terminal.outputIsTerminal = false;
     console.setUp();
-    EXPECT_FALSE(console.canRepeat(take));
+    EXPECT_FALSE(console.canReplay(recording));
 }
 
-// A repeat writes cells without drawing on the terminal first: on a console that has not
-// drawn yet, even from the state the take was made in, the operations themselves run.
-TEST_F(ConsoleTest, ATakeRepeatsOnTheDisplayOnlyOnceItIsDrawnOn) {
-    OperationTake take;
+// A replay writes cells without drawing on the terminal first: on a console that has not
+// drawn yet, even from the state the recording was made in, the operations themselves are
+// performed.
+TEST_F(ConsoleTest, ARecordingReplaysOnTheDisplayOnlyOnceItIsDrawnOn) {
+    ConsoleRecording recording;
     console.moveTo(1, 1);
-    console.runAndTake(take, [&] { console.printLine("ab"); });
+    console.performAndRecord(recording, [&] { console.printLine("ab"); });
     FakeStandardOutput otherOut;
     Console other(otherOut, terminal, clock);
     other.setUp();
-    EXPECT_FALSE(other.canRepeat(take));
+    EXPECT_FALSE(other.canReplay(recording));
     other.moveTo(1, 1);
-    EXPECT_TRUE(other.canRepeat(take));
+    EXPECT_TRUE(other.canReplay(recording));
 }
 
 }  // namespace
 
-// Prints by the whole rule, passing the short path by.
+// Prints by the whole rule, passing the fast path by.
 struct ConsoleRulePeer {
     static void print(Console& console, std::string_view text, bool withLineEnd) {
         console.useDisplay();
@@ -828,11 +830,11 @@ struct ConsoleRulePeer {
 
 namespace {
 
-// The short path of printing is the whole rule made quick for the common case: on every
-// case near its bounds (runs of 1 to 16 cells ending before, at and past the last column,
+// The fast path of printing is the whole rule made quick for the common case: on every
+// case near its bounds (spans of 1 to 16 cells ending before, at and past the last column,
 // on a middle row, the window's last row and the bottom row, with and without a line end)
 // it must leave the same cells and the same cursor.
-TEST(ConsoleShortPathTest, LeavesWhatTheWholeRuleLeaves) {
+TEST(ConsolePrintFastPathTest, LeavesWhatTheWholeRuleLeaves) {
     constexpr int width = 80;
     constexpr int height = 25;
     for (const int row : {5, height - 1, height}) {

@@ -11,8 +11,8 @@
 
 namespace fchron {
 
-// For the tests of repeated operations: a console of its own, in stream mode or on the
-// display, that makes every operation itself.
+// For the tests of replayed operations: a console of its own, in stream mode or on the
+// display, that performs every operation itself.
 struct PlainConsole {
     explicit PlainConsole(bool streamMode) {
         terminal.outputIsTerminal = !streamMode;

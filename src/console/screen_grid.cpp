@@ -26,11 +26,11 @@ __m128i wantedCells(std::string_view text, std::size_t at, __m128i attributes) {
 }  // namespace
 
 // The cells are compared first and written only when one differs: the status screen's
-// texts are nearly always in place already. The last eight cells are taken last, and
+// texts are nearly always in place already. The last eight cells come last, and
 // may overlap the eight before. Storing cells that the next, overlapping
 // load reads again would also stall that load.
-bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
-    static_assert(longRun >= cellsAtOnce);
+bool ScreenGrid::writeLongSpan(Cell* cells, std::string_view text, std::uint8_t attribute) {
+    static_assert(longSpan >= cellsAtOnce);
     const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
     __m128i differences = _mm_setzero_si128();
     for (std::size_t at = 0; at < text.size(); at += cellsAtOnce) {
@@ -50,7 +50,7 @@ bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t a
 }
 
 #else
-bool ScreenGrid::writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute) {
+bool ScreenGrid::writeLongSpan(Cell* cells, std::string_view text, std::uint8_t attribute) {
     return writeCellByCell(cells, text, attribute);
 }
 #endif

@@ -18,7 +18,7 @@ namespace fchron {
 // The cells of a text screen, row by row; rows and columns count from 1.
 //
 // Every row carries a stamp that moves on whenever a cell of it may have changed, so
-// that whoever wrote a run can tell later, from the stamp alone, that its cells are
+// that whoever wrote a span can tell later, from the stamp alone, that its cells are
 // still there. The stamps only grow, from those of the grid this one follows.
 class ScreenGrid {
   public:
@@ -48,10 +48,11 @@ class ScreenGrid {
     // Writes the bytes of text with the attribute into row from column on; the text
     // ends on that row. Whether any cell changed: the status screen writes the same
     // texts over and over, and only a change is worth a frame.
-    bool writeRun(int row, int column, std::string_view text, std::uint8_t attribute) {
+    // A fast path: see doc/performance.md.
+    bool writeSpan(int row, int column, std::string_view text, std::uint8_t attribute) {
         Cell* const cells = &cells_[index(row, column)];
-        const bool changed = text.size() >= longRun ? writeLongRun(cells, text, attribute)
-                                                    : writeCellByCell(cells, text, attribute);
+        const bool changed = text.size() >= longSpan ? writeLongSpan(cells, text, attribute)
+                                                     : writeCellByCell(cells, text, attribute);
         if (changed) {
             stampRow(row);
         }
@@ -59,8 +60,9 @@ class ScreenGrid {
     }
 
     // Writes count cells into row from column on, the same way. The status screen
-    // repeats its two runs on every line of the log: this is made in line where it
-    // repeats them, so that each run's few branches are its own and foreseen.
+    // replays its two spans on every line of the log: this is made in line where it
+    // replays them, so that each span's few branches are its own and foreseen.
+    // A fast path: see doc/performance.md.
     [[gnu::always_inline]] bool writeCells(int row, int column, const Cell* from,
                                            std::size_t count) {
         const bool changed = copyChangedCells(&cells_[index(row, column)], from, count);
@@ -81,7 +83,7 @@ class ScreenGrid {
     }
 
   private:
-    static constexpr std::size_t longRun = 8;
+    static constexpr std::size_t longSpan = 8;
 
     // The spinner and the count are a few cells: for them a plain loop is the least work.
     static bool writeCellByCell(Cell* cells, std::string_view text, std::uint8_t attribute) {
@@ -96,14 +98,14 @@ class ScreenGrid {
         return changed;
     }
 
-    // For a text of at least longRun bytes.
-    static bool writeLongRun(Cell* cells, std::string_view text, std::uint8_t attribute);
+    // For a text of at least longSpan bytes.
+    static bool writeLongSpan(Cell* cells, std::string_view text, std::uint8_t attribute);
 
-    // Cells made already, as a repeated status text brings them: eight cells at a time,
+    // Cells made already, as a replayed status text brings them: eight cells at a time,
     // then four, two and one, each group stored only when it differs. The spinner changes
-    // one cell of its run on every line; as the groups never overlap, the next repeat's
+    // one cell of its span on every line; as the groups never overlap, the next replay's
     // loads find each group whole in the one store that wrote it, where a load over two
-    // stores would wait for both to reach memory. A run of the status screen is a dozen
+    // stores would wait for both to reach memory. A span of the status screen is a dozen
     // cells or two: a call of memcmp and of memcpy for it would cost more.
     [[gnu::always_inline]] static bool copyChangedCells(Cell* cells, const Cell* from,
                                                         std::size_t count) {

@@ -31,16 +31,16 @@ std::string textOfLength(std::size_t length) {
     return text;
 }
 
-// Runs shorter and longer than the eight cells written together, at the start, the
-// middle and the end of a row: exactly the run's cells take the text and attribute.
-TEST(ScreenGridTest, AWrittenRunChangesItsCellsAndNoOthers) {
+// Spans shorter and longer than the eight cells written together, at the start, the
+// middle and the end of a row: exactly the span's cells get the text and attribute.
+TEST(ScreenGridTest, AWrittenSpanChangesItsCellsAndNoOthers) {
     for (std::size_t length = 0; length <= 20; ++length) {
         for (const int column : {1, 7, 80 - static_cast<int>(length) + 1}) {
             SCOPED_TRACE(testing::Message() << length << " cells from column " << column);
             ScreenGrid grid = patternedGrid();
             const ScreenGrid before = grid;
             const std::string text = textOfLength(length);
-            EXPECT_EQ(grid.writeRun(3, column, text, 0x8E), length > 0);
+            EXPECT_EQ(grid.writeSpan(3, column, text, 0x8E), length > 0);
             for (int row = 1; row <= 25; ++row) {
                 for (int at = 1; at <= 80; ++at) {
                     const bool inRun =
@@ -55,26 +55,26 @@ TEST(ScreenGridTest, AWrittenRunChangesItsCellsAndNoOthers) {
     }
 }
 
-// Whether anything changed is what decides a frame: a run that rewrites what the cells
+// Whether anything changed is what decides a frame: a span that rewrites what the cells
 // hold is no change; one character or one attribute that differs, wherever, is.
-TEST(ScreenGridTest, ARunTellsWhetherAnyCellChanged) {
+TEST(ScreenGridTest, ASpanTellsWhetherAnyCellChanged) {
     for (std::size_t length = 1; length <= 20; ++length) {
         const std::string text = textOfLength(length);
         ScreenGrid grid(80, 25);
-        grid.writeRun(6, 15, text, 14);
-        EXPECT_FALSE(grid.writeRun(6, 15, text, 14)) << length;
+        grid.writeSpan(6, 15, text, 14);
+        EXPECT_FALSE(grid.writeSpan(6, 15, text, 14)) << length;
         for (std::size_t differs = 0; differs < length; ++differs) {
             std::string other = text;
             other[differs] = '#';
-            EXPECT_TRUE(grid.writeRun(6, 15, other, 14)) << length << ", byte " << differs;
-            EXPECT_TRUE(grid.writeRun(6, 15, text, 14)) << length << ", byte " << differs;
+            EXPECT_TRUE(grid.writeSpan(6, 15, other, 14)) << length << ", byte " << differs;
+            EXPECT_TRUE(grid.writeSpan(6, 15, text, 14)) << length << ", byte " << differs;
             grid.at(6, 15 + static_cast<int>(differs)).attribute = 12;
-            EXPECT_TRUE(grid.writeRun(6, 15, text, 14)) << length << ", attribute " << differs;
+            EXPECT_TRUE(grid.writeSpan(6, 15, text, 14)) << length << ", attribute " << differs;
         }
     }
 }
 
-// Cells made already (a repeated status text) are written the same way: only a
+// Cells made already (a replayed status text) are written the same way: only a
 // difference, wherever it is, is a change, and afterwards the row holds them all.
 TEST(ScreenGridTest, CellsWrittenAsTheyAreTellWhetherAnyChanged) {
     for (std::size_t length = 0; length <= 20; ++length) {
@@ -109,10 +109,10 @@ TEST(ScreenGridTest, ARowsStampMovesOnWithEveryChangeOfItsCells) {
         int lastMoved;
     };
     const Case cases[] = {
-        {"a run that changes", [](ScreenGrid& g) { g.writeRun(6, 3, "differs", 14); }, 6, 6},
-        {"a run as it stands", [](ScreenGrid& g) { g.writeRun(6, 3, "in place", 14); }, 0, 0},
-        {"a long run that changes",
-         [](ScreenGrid& g) { g.writeRun(6, 3, "in place but longer", 14); }, 6, 6},
+        {"a span that changes", [](ScreenGrid& g) { g.writeSpan(6, 3, "differs", 14); }, 6, 6},
+        {"a span as it stands", [](ScreenGrid& g) { g.writeSpan(6, 3, "in place", 14); }, 0, 0},
+        {"a long span that changes",
+         [](ScreenGrid& g) { g.writeSpan(6, 3, "in place but longer", 14); }, 6, 6},
         {"cells that change", [&](ScreenGrid& g) { g.writeCells(6, 30, cells.data(), 12); }, 6, 6},
         {"cells as they stand",
          [](ScreenGrid& g) {
@@ -128,7 +128,7 @@ TEST(ScreenGridTest, ARowsStampMovesOnWithEveryChangeOfItsCells) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenGrid grid(80, 25);
-        grid.writeRun(6, 3, "in place", 14);
+        grid.writeSpan(6, 3, "in place", 14);
         std::vector<std::uint64_t> before;
         for (int row = 1; row <= 25; ++row) {
             before.push_back(grid.rowStamp(row));
@@ -150,7 +150,7 @@ TEST(ScreenGridTest, ARowsStampMovesOnWithEveryChangeOfItsCells) {
 TEST(ScreenGridTest, AFollowingGridsStampsAreNew) {
     ScreenGrid first(80, 25);
     for (int row = 1; row <= 25; ++row) {
-        first.writeRun(row, 1, "written", 7);
+        first.writeSpan(row, 1, "written", 7);
     }
     std::uint64_t highest = 0;
     for (int row = 1; row <= 25; ++row) {

@@ -12,7 +12,7 @@ namespace {
 constexpr char escape = '\x1b';
 // Cursor hidden; automatic margins off, so that not even the last cell of the bottom
 // row can make the terminal scroll.
-constexpr std::string_view takeSequence = "\x1b[?25l\x1b[?7l";
+constexpr std::string_view takeOverSequence = "\x1b[?25l\x1b[?7l";
 // The default pen, then every cell blank in it.
 constexpr std::string_view eraseSequence = "\x1b[0m\x1b[2J";
 // The default pen, automatic margins and the cursor back, as before the run.
@@ -92,8 +92,8 @@ void ScreenRenderer::begin(const ScreenGrid& grid) {
         }
     }
     prepareHandBack(false);
-    terminal_.prepareRetake(takeSequence);
-    frame_ += takeSequence;
+    terminal_.prepareRetake(takeOverSequence);
+    frame_ += takeOverSequence;
     sendFrame();
 }
 
@@ -120,7 +120,7 @@ void ScreenRenderer::forgetShown() {
 
 // After a resize or a stop nothing the terminal shows can be trusted: the view is
 // fitted again and drawn in full on an erased terminal.
-void ScreenRenderer::takeTerminalChanges(const ScreenGrid& grid) {
+void ScreenRenderer::applyTerminalChanges(const ScreenGrid& grid) {
     pendingChanges_ |= terminal_.changes();
     if (!pendingChanges_.any()) {
         return;
@@ -131,7 +131,7 @@ void ScreenRenderer::takeTerminalChanges(const ScreenGrid& grid) {
     // The terminal's own modes came back with the stop; the signal took it again
     // already, unless it had no room for all it was to write.
     if (pendingChanges_.continued) {
-        frame_ += takeSequence;
+        frame_ += takeOverSequence;
     }
     pendingChanges_ = {};
     forgetShown();
@@ -143,7 +143,7 @@ void ScreenRenderer::takeTerminalChanges(const ScreenGrid& grid) {
 void ScreenRenderer::drawDueFrame(const ScreenGrid& grid) {
     framedOnce_ = true;
     lastFrame_ = clock_.milliseconds();
-    takeTerminalChanges(grid);
+    applyTerminalChanges(grid);
     drawFrame(grid);
     out_.flush();
 }
@@ -158,7 +158,7 @@ void ScreenRenderer::present(const ScreenGrid& grid) {
     }
     constexpr int rounds = 3;
     for (int round = 0; round < rounds; ++round) {
-        takeTerminalChanges(grid);
+        applyTerminalChanges(grid);
         drawFrame(grid);
         out_.flush();
         pendingChanges_ |= terminal_.changes();
@@ -170,7 +170,7 @@ void ScreenRenderer::present(const ScreenGrid& grid) {
 
 void ScreenRenderer::handBack(const ScreenGrid& grid, int row, int column) {
     if (begun_) {
-        takeTerminalChanges(grid);
+        applyTerminalChanges(grid);
         drawChanges(grid);
         appendHandBack(frame_, row, column);
         cursorKnown_ = false;
@@ -301,7 +301,7 @@ void ScreenRenderer::prepareHandBack(bool placeCursor) {
 void ScreenRenderer::prepareRetake() {
     prepared_.clear();
     prepared_ += cancel;
-    prepared_ += takeSequence;
+    prepared_ += takeOverSequence;
     prepared_ += eraseSequence;
     for (int row = 1; row <= viewRows_; ++row) {
         appendPosition(prepared_, row, 1);

@@ -26,7 +26,7 @@ class ScreenRenderer {
     ScreenRenderer(StandardOutput& out, Clock& clock, Terminal& terminal);
 
     // From the first display operation on: the run takes the terminal over, its cursor
-    // is hidden, and it is taken to show the grid as it stands now.
+    // is hidden, and it is held to show the grid as it stands now.
     void begin(const ScreenGrid& grid);
     bool begun() const { return begun_; }
 
@@ -36,6 +36,7 @@ class ScreenRenderer {
     void noteChange() { changed_ = true; }
     // Draws the changes when a frame is due: asked at every change of a cell, so the
     // question is asked here, and the drawing done out of line.
+    // A fast path: see doc/performance.md.
     void frameIfDue(const ScreenGrid& grid) {
         if (begun_ && changed_ &&
             (!framedOnce_ || clock_.mayHaveReached(lastFrame_ + framePeriodMilliseconds))) {
@@ -56,7 +57,7 @@ class ScreenRenderer {
 
     void fitView(const ScreenGrid& grid);
     bool terminalExtendsBeyondView() const;
-    void takeTerminalChanges(const ScreenGrid& grid);
+    void applyTerminalChanges(const ScreenGrid& grid);
     void drawDueFrame(const ScreenGrid& grid);
     void drawFrame(const ScreenGrid& grid);
     bool drawChanges(const ScreenGrid& grid);
@@ -89,8 +90,8 @@ class ScreenRenderer {
     // The next frame erases the terminal first.
     bool eraseFirst_ = false;
     TerminalChanges pendingChanges_;
-    // Where the terminal's cursor stands and which pen it has, when known: repeating
-    // them would only cost bytes.
+    // Where the terminal's cursor stands and which pen it has, when known: sending
+    // them again would only cost bytes.
     bool cursorKnown_ = false;
     int cursorRow_ = 0;
     int cursorColumn_ = 0;

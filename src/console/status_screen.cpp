@@ -16,7 +16,7 @@ constexpr int lightRed = 12;
 constexpr int lightGreen = 10;
 
 // The texts printed for every line of the log, made once instead of once a line;
-// the spinner's four characters come in their turning order.
+// the spinner's four characters come in the order it shows them.
 constexpr std::string_view spinnerTexts[] = {"|", "/", "-", "\\"};
 constexpr std::string_view working = " Working...";
 constexpr std::string_view uploadsFound = "Uploads found:";
@@ -36,60 +36,64 @@ void StatusScreen::start() {
     console_.printLine(programCredit);
 }
 
+// A fast path: see doc/performance.md.
 void StatusScreen::tick() {
     spinnerIndex_ = static_cast<std::uint16_t>(spinnerIndex_ % 4 + 1);
-    OperationTake& take = tickTakes_[spinnerIndex_ - 1];
-    if (console_.canRepeat(take)) {
-        console_.repeat(take);
+    ConsoleRecording& recording = tickRecordings_[spinnerIndex_ - 1];
+    if (console_.canReplay(recording)) {
+        console_.replay(recording);
         return;
     }
-    lineTurn_.forget();
-    console_.runAndTake(take, [this] { drawSpinner(); });
+    lineCycle_.forget();
+    console_.performAndRecord(recording, [this] { drawSpinner(); });
 }
 
 // A new number as long as the last one: the same operations, another number, written
-// into the take and its turn. Whether the take stands for n.
-bool StatusScreen::retakeCount(std::int64_t n) {
-    if (n != countTaken_ && console_.retakeWithInteger(countTake_, lineTurn_, n)) {
-        countTaken_ = n;
+// into the recording and its cycle. Whether the recording stands for n.
+bool StatusScreen::rewriteCount(std::int64_t n) {
+    if (n != countRecorded_ && console_.rewriteRecordedInteger(countRecording_, lineCycle_, n)) {
+        countRecorded_ = n;
     }
-    return n == countTaken_;
+    return n == countRecorded_;
 }
 
+// A fast path: see doc/performance.md.
 void StatusScreen::count(std::int64_t n) {
-    if (retakeCount(n) && console_.canRepeat(countTake_)) {
-        console_.repeat(countTake_);
+    if (rewriteCount(n) && console_.canReplay(countRecording_)) {
+        console_.replay(countRecording_);
         return;
     }
-    lineTurn_.forget();
-    console_.runAndTake(countTake_, [this, n] { drawCount(n); });
-    countTaken_ = n;
+    lineCycle_.forget();
+    console_.performAndRecord(countRecording_, [this, n] { drawCount(n); });
+    countRecorded_ = n;
 }
 
-// The first line of a new count takes it; the rest repeat it.
+// The first line of a new count records it; the rest replay it.
 void StatusScreen::tickAndCountLines(std::size_t lines, std::int64_t n) {
-    // A new count of the old one's length is written into the take and its turn, which
-    // then give the first line too; any other takes its own tick and count.
-    if (lines > 0 && !retakeCount(n)) {
+    // A new count of the old one's length is written into the recording and its cycle,
+    // which then give the first line too; any other performs its own tick and count.
+    if (lines > 0 && !rewriteCount(n)) {
         tick();
         count(n);
         --lines;
     }
-    // Line by line until the takes join into a turn: at the start, and after another text.
-    for (; lines > 0 && !repeatLines(lines); --lines) {
+    // Line by line until the recordings join into a cycle: at the start, and after another
+    // text.
+    for (; lines > 0 && !replayLines(lines); --lines) {
         tick();
         count(n);
     }
 }
 
-// The lines as steps of the turn, from the next tick's on, when the count stands.
-bool StatusScreen::repeatLines(std::size_t lines) {
-    if (!lineTurn_.formed()) {
-        console_.formTurn(lineTurn_, {&tickTakes_[0], &countTake_, &tickTakes_[1], &countTake_,
-                                      &tickTakes_[2], &countTake_, &tickTakes_[3], &countTake_});
+// The lines as steps of the cycle, from the next tick's on, when the count stands.
+bool StatusScreen::replayLines(std::size_t lines) {
+    if (!lineCycle_.formed()) {
+        console_.formCycle(lineCycle_, {&tickRecordings_[0], &countRecording_, &tickRecordings_[1],
+                                        &countRecording_, &tickRecordings_[2], &countRecording_,
+                                        &tickRecordings_[3], &countRecording_});
     }
     const std::size_t nextTick = spinnerIndex_ % 4;
-    if (!console_.repeatTurn(lineTurn_, 2 * nextTick, 2 * lines)) {
+    if (!console_.replayCycle(lineCycle_, 2 * nextTick, 2 * lines)) {
         return false;
     }
     spinnerIndex_ = static_cast<std::uint16_t>((nextTick + lines - 1) % 4 + 1);

@@ -18,6 +18,7 @@ class StatusScreen {
     void count(std::int64_t n);
     // What `lines` ticks, each followed by count(n), would do: the lines of the log that
     // change nothing but the spinner, shown together.
+    // A fast path: see doc/performance.md.
     void tickAndCountLines(std::size_t lines, std::int64_t n);
     void finish();
 
@@ -26,19 +27,19 @@ class StatusScreen {
   private:
     void drawSpinner();
     void drawCount(std::int64_t n);
-    bool retakeCount(std::int64_t n);
-    bool repeatLines(std::size_t lines);
+    bool rewriteCount(std::int64_t n);
+    bool replayLines(std::size_t lines);
 
     Console& console_;
     std::uint16_t spinnerIndex_ = 0;
-    // In stream mode the bytes of a tick depend only on the spinner, those of a count
-    // only on the number: each is taken once and repeated while it stands.
-    OperationTake tickTakes_[4];
-    OperationTake countTake_;
-    std::int64_t countTaken_ = 0;
-    // The four ticks, each followed by the count, once all are taken; formed again after
-    // any of them is taken again.
-    TakeTurn lineTurn_;
+    // What a tick does depends only on the spinner, what a count does only on the number:
+    // each is recorded once and replayed while it stands.
+    ConsoleRecording tickRecordings_[4];
+    ConsoleRecording countRecording_;
+    std::int64_t countRecorded_ = 0;
+    // The four ticks, each followed by the count, once all are recorded; formed again
+    // after any of them is recorded again.
+    RecordingCycle lineCycle_;
 };
 
 }  // namespace fchron

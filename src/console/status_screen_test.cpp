@@ -143,12 +143,12 @@ TEST_F(StatusScreenTest, AOneLineLogEndsWithDoneAndRow5BlankFromColumn16) {
     expectCursor(8, 1);
 }
 
-// The screen repeats what it has taken of a tick or a count; the bytes, the cells and
-// the console's state must stay those of the operations themselves, made here one by
+// The screen replays what it has recorded of a tick or a count; the bytes, the cells and
+// the console's state must stay those of the operations themselves, performed here one by
 // one on a console of their own. In stream mode and on the display.
-class StatusScreenTakeTest : public ::testing::TestWithParam<bool> {
+class StatusScreenReplayTest : public ::testing::TestWithParam<bool> {
   protected:
-    StatusScreenTakeTest() {
+    StatusScreenReplayTest() {
         terminal.outputIsTerminal = !GetParam();
         console.setUp();
     }
@@ -192,10 +192,10 @@ class StatusScreenTakeTest : public ::testing::TestWithParam<bool> {
     PlainConsole plain{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, StatusScreenTakeTest, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Modes, StatusScreenReplayTest, ::testing::Values(true, false),
                          consoleModeName);
 
-TEST_P(StatusScreenTakeTest, EveryLineDoesWhatItsOperationsDo) {
+TEST_P(StatusScreenReplayTest, EveryLineDoesWhatItsOperationsDo) {
     // Counts that stay, step, jump to a longer text and go back; and, on some lines, a
     // text written before the tick or the count: it leaves the stream short of a line's
     // start, far enough on that the next text no longer fits there, and on the display
@@ -236,10 +236,10 @@ TEST_P(StatusScreenTakeTest, EveryLineDoesWhatItsOperationsDo) {
 
 // Many lines at once, as the scan shows the lines in which the count stands: the same
 // as a tick and a count for each. Stretches of every length from every place of the
-// spinner's turn, counts that stay and change, and texts written between stretches
-// that leave the takes behind. In stream mode the bytes are the same too; on the
+// spinner's cycle, counts that stay and change, and texts written between stretches
+// that leave the recordings behind. In stream mode the bytes are the same too; on the
 // display a frame may come later in a stretch, so the screen model is compared.
-TEST_P(StatusScreenTakeTest, ManyLinesAtOnceDoWhatEachLineDoes) {
+TEST_P(StatusScreenReplayTest, ManyLinesAtOnceDoWhatEachLineDoes) {
     struct Stretch {
         std::size_t lines;
         std::int64_t count;

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Writes a TriBBS caller log of an exact size for the benchmark.
 
-    make_log.py SIZE OUTPUT [--seed N]
+    make_log.py SIZE OUTPUT [--seed N] [--mix realistic|uploads]
 
 SIZE is a byte count, optionally with a K, M or G suffix (powers of 1024).
 The log reads like a busy board's: a date line at each new day, then calls,
 each a log-on line, a few activity lines (messages, downloads, uploads, doors)
 and a log-off line, all ended by CR LF, about 40 bytes a line on average.
-The same seed and size always give the same bytes.
+The mix "realistic" (the default) makes about one line in fourteen an upload;
+"uploads" makes about one in six, and draws half its caller names from names
+longer than 24 characters and half its file names from names longer than 17,
+the fields' widths in the bulletin. The same seed, size and mix always give
+the same bytes.
 """
 import argparse
 import random
@@ -24,6 +28,8 @@ ACTIVITY_WEIGHTS = {
     "files": 10,
     "page": 4,
 }
+# A board where callers upload on most calls: about one line in six.
+UPLOAD_HEAVY_WEIGHTS = dict(ACTIVITY_WEIGHTS, upload=34)
 
 FIRST_NAMES = [
     "Mike", "Sally", "John", "Linda", "Bob", "Karen", "Dave", "Susan", "Tom",
@@ -45,6 +51,20 @@ FILE_STEMS = [
     "A_VERY_LONG_ARCHIVE_NAME", "SUPERCALIFRAGILISTIC",
 ]
 FILE_EXTENSIONS = ["ZIP", "ZIP", "ZIP", "ARJ", "LZH", "EXE", "TXT", "GIF"]
+# Names that do not fit the bulletin's fields: callers of more than 24 characters
+# and file names of more than 17, for the rules' cutting.
+LONG_FIRST_NAMES = [
+    "Bartholomew", "Wilhelmina", "Maximilian", "Evangeline", "Christopher",
+    "Alexandrina", "Montgomery", "Jacqueline",
+]
+LONG_LAST_NAMES = [
+    "Fitzgerald-Worthington III", "Vanderbilt-Montgomery", "Featherstonehaugh",
+    "Wolfeschlegelstein", "Castellanos-Rodriguez", "Oppenheimer-Blackwood",
+]
+LONG_FILE_STEMS = [
+    "COMPLETE_SOURCE_CODE", "HOLIDAY_PICTURES_1994", "TRADEWARS_MAPS_ALL",
+    "SHAREWARE_COLLECTION", "GAMES_FOR_THE_WEEKEND", "DOCUMENTATION_FULL",
+]
 DOORS = ["LORD", "TradeWars 2002", "Usurper", "BRE", "Pimp Wars", "Global War"]
 SPEEDS = ["2400", "9600", "14400", "14400", "16800", "19200", "28800"]
 
@@ -57,15 +77,37 @@ def parse_size(text):
     return int(text)
 
 
+def combinations(firsts, seconds, separator):
+    return [f"{a}{separator}{b}" for a in firsts for b in seconds]
+
+
+def long_as_often(common, long):
+    """The common names, and the long ones repeated until they are as many: a draw
+    from the list is a long name about every other time."""
+    return common + long * (len(common) // len(long))
+
+
+MIXES = ("realistic", "uploads")
+
+
 class CallerLog:
     """The calls of a board, day after day, as lines without their ends."""
 
-    def __init__(self, seed):
+    def __init__(self, seed, mix="realistic"):
         self.rng = random.Random(seed)
-        self.names = [f"{f} {l}" for f in FIRST_NAMES for l in LAST_NAMES]
-        self.files = [f"{s}.{e}" for s in FILE_STEMS for e in FILE_EXTENSIONS]
-        self.kinds = list(ACTIVITY_WEIGHTS)
-        self.weights = list(ACTIVITY_WEIGHTS.values())
+        self.names = combinations(FIRST_NAMES, LAST_NAMES, " ")
+        self.files = combinations(FILE_STEMS, FILE_EXTENSIONS, ".")
+        weights = ACTIVITY_WEIGHTS
+        if mix == "uploads":
+            self.names = long_as_often(
+                self.names, combinations(LONG_FIRST_NAMES, LONG_LAST_NAMES, " "))
+            self.files = long_as_often(
+                self.files, combinations(LONG_FILE_STEMS, FILE_EXTENSIONS, "."))
+            weights = UPLOAD_HEAVY_WEIGHTS
+        elif mix != "realistic":
+            raise ValueError(f"unknown mix {mix!r}")
+        self.kinds = list(weights)
+        self.weights = list(weights.values())
         self.day = -1
         self.second = 24 * 3600  # past midnight, so the first call opens a day
 
@@ -130,8 +172,8 @@ def filler(size):
     return "".join(out)
 
 
-def write_log(path, size, seed=1994, chunk=4 << 20):
-    log = CallerLog(seed)
+def write_log(path, size, seed=1994, mix="realistic", chunk=4 << 20):
+    log = CallerLog(seed, mix)
     written = 0
     with open(path, "wb") as out:
         while size - written > 200:
@@ -161,8 +203,10 @@ def main(argv):
     parser.add_argument("size", type=parse_size, help="bytes, e.g. 10M or 200M")
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=1994)
+    parser.add_argument("--mix", choices=MIXES, default="realistic",
+                        help="the kind of board (default realistic)")
     args = parser.parse_args(argv)
-    write_log(args.output, args.size, args.seed)
+    write_log(args.output, args.size, args.seed, args.mix)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,6 @@
 #include "files/line_reader.h"
 #include "fuzz_check.h"
 #include "platform/testing/fake_file_system.h"
-#include "platform/testing/read_ahead_file_system.h"
 #include "text/byte_string.h"
 
 namespace fchron {
@@ -276,8 +275,8 @@ void compareWithReadAhead(std::string_view bytes) {
         host.shortenNext(FakeFileSystem::Op::Read,
                          draw.below(2) == 0 ? pieceSize : 1 + draw.below(pieceSize));
     }
-    ReadAheadFileSystem ahead(host, pieceSize);
-    require(transcript(direct, bytes.size()) == transcript(ahead, bytes.size()),
+    host.readAheadInPieces(pieceSize);
+    require(transcript(direct, bytes.size()) == transcript(host, bytes.size()),
             "read ahead, the reader gave other lines, end tests or failures");
     require(host.openHandleCount() == 0, "closeAll left a handle open");
 }

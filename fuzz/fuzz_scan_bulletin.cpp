@@ -24,7 +24,6 @@
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_terminal.h"
-#include "platform/testing/read_ahead_file_system.h"
 #include "scan/log_scanner.h"
 #include "text/byte_string.h"
 #include "text/program_version.h"
@@ -147,7 +146,9 @@ int scanLineByLine(FakeFileSystem& fs, ScanState& state) {
     return 0;
 }
 
+// The scan line by line reads the log block by block, however the scan read it.
 void requireSameScan(FakeFileSystem& fs, int failureNumber, const ScanState& state) {
+    fs.readAheadInPieces(0);
     ScanState byLines;
     require(scanLineByLine(fs, byLines) == failureNumber,
             "the scan and a scan line by line ended differently");
@@ -166,7 +167,7 @@ void scanAndWrite(std::string_view log, std::size_t readAheadPiece = 0) {
     FakeFileSystem fs;
     fs.addFile(logName, std::string(log));
     fs.addDirectory("C:\\TRIBBS\\BULLETIN");
-    ReadAheadFileSystem ahead(fs, readAheadPiece);
+    fs.readAheadInPieces(readAheadPiece);
     DiscardedOutput out;
     FakeTerminal terminal;
     terminal.outputIsTerminal = false;
@@ -175,8 +176,7 @@ void scanAndWrite(std::string_view log, std::size_t readAheadPiece = 0) {
     console.setUp();
     StatusScreen screen(console);
     screen.start();
-    LineReader files(readAheadPiece == 0 ? static_cast<FileSystem&>(fs) : ahead,
-                     [](std::string_view) {});
+    LineReader files(fs, [](std::string_view) {});
 
     ScanState state;
     try {

@@ -27,8 +27,8 @@ constexpr int noByte = -1;
     }
 }
 
-// The input side of an open file: blocks are read on demand, one request each, and
-// bytes are taken from the block held, where the host left it.
+// The input side of an open file: blocks are read on demand, one buffered read each,
+// and bytes are taken from the block where the host left it.
 class BlockInput {
   public:
     BlockInput(FileSystem& files, OpenFile& file) : files_(files), file_(file) {}
@@ -36,7 +36,7 @@ class BlockInput {
     // Whether a byte can be taken; meeting the end of the data (the physical end, or
     // Ctrl-Z in a disk file) clears dataLeft for good.
     bool nextByteAvailable() {
-        if (!fillBuffer()) {
+        if (!blockReady()) {
             return false;
         }
         if (!file_.isDevice && file_.block[file_.position] == ctrlZ) {
@@ -62,46 +62,42 @@ class BlockInput {
         return {file_.block + file_.position, end - file_.position};
     }
 
-    // Reads the next block when the held one is used up; false at the end of the data.
-    bool fillBuffer() {
+    // A block with a byte left to take: the next one is read when the last is used up.
+    // False at the end of the data.
+    bool blockReady() {
         if (!file_.dataLeft) {
             return false;
         }
         if (file_.position < file_.fillCount) {
             return true;
         }
-        if (!file_.isDevice) {
-            // Bytes already read, which nothing can refuse.
-            const std::size_t held = files_.takeHeld(file_.handle, heldBlockSize, file_.block);
-            if (held > 0) {
-                blockArrived(std::min(held, heldBlockSize));
-                return true;
-            }
-        }
         if (file_.beforeWait) {
             noticeWait(files_, file_);
         }
-        const TransferResult read =
-            files_.readInPlace(file_.handle, file_.buffer.data(), file_.blockSize(), file_.block);
+        // One request of a disk block or a device's byte, or a larger block of the bytes
+        // the host has read ahead of a disk file.
+        const std::size_t most = file_.isDevice ? file_.requestSize() : largestBlockSize;
+        const ReadView read = files_.readView(file_.handle, file_.buffer, most);
         if (read.error != HostError::None) {
             raiseTransferFailure(read.error, file_.isDevice);
         }
-        if (read.count == 0) {
+        if (read.bytes.empty()) {
             file_.dataLeft = false;
             return false;
         }
-        blockArrived(std::min(read.count, file_.blockSize()));
+        blockArrived(read.bytes.substr(0, most));
         return true;
     }
 
   private:
-    void blockArrived(std::size_t size) {
-        file_.fillCount = size;
+    void blockArrived(std::string_view block) {
+        file_.block = block.data();
+        file_.fillCount = block.size();
         file_.position = 0;
         // From a character device Ctrl-Z is data.
-        file_.lineRules.map({file_.block, size}, file_.isDevice);
+        file_.lineRules.map(block, file_.isDevice);
         if (file_.blockWatcher) {
-            file_.blockWatcher->blockArrived({file_.block, size});
+            file_.blockWatcher->blockArrived(block);
         }
     }
 
@@ -118,7 +114,7 @@ class LineCutter {
 
     void cut() {
         line_.clear();
-        while (input_.fillBuffer()) {
+        while (input_.blockReady()) {
             appendRun(input_.plainRun());
             if (file_.position == file_.fillCount) {
                 continue;
@@ -141,9 +137,9 @@ class LineCutter {
         }
     }
 
-    // The common line, once a block is held.
+    // The common line, once a block is read.
     bool cutWithinBlock(std::string_view& line) {
-        return input_.fillBuffer() && takeHeldLine(file_, line);
+        return input_.blockReady() && nextWholeLine(file_, line);
     }
 
   private:
@@ -166,7 +162,7 @@ class LineCutter {
 
     void endAtCarriageReturn() {
         // A device of the device names ends its line at the CR itself, so that a
-        // keyboard line is not held up waiting for one more key.
+        // keyboard line is not kept waiting for one more key.
         if (file_.isNamedDevice()) {
             return;
         }
@@ -230,7 +226,7 @@ ByteString LineReader::readLine(std::int16_t fileNumber) {
 std::string_view LineReader::readLineView(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
     std::string_view line;
-    if (takeHeldLine(file, line)) {
+    if (nextWholeLine(file, line)) {
         return line;  // most lines of a log
     }
     return readLineByRule(file);
@@ -263,8 +259,8 @@ std::string_view LineReader::cutLineByRule(OpenFile& file) {
     }
 }
 
-HeldLines LineReader::heldLines(std::int16_t fileNumber) {
-    return HeldLines(inputFile(fileNumber));
+BlockLines LineReader::blockLines(std::int16_t fileNumber) {
+    return BlockLines(inputFile(fileNumber));
 }
 
 void LineReader::watchBlocks(std::int16_t fileNumber, BlockWatcher& watcher) {
@@ -273,8 +269,8 @@ void LineReader::watchBlocks(std::int16_t fileNumber, BlockWatcher& watcher) {
 
 std::int16_t LineReader::atEnd(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
-    // Asked after every line: a byte still held in the block answers it without the
-    // block input, unless it is Ctrl-Z, which may end the data.
+    // Asked after every line: a byte left in the block answers it without the block
+    // input, unless it is Ctrl-Z, which may end the data.
     if (file.dataLeft && file.position < file.fillCount && file.block[file.position] != ctrlZ) {
         return 0;
     }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "files/held_lines.h"
+#include "files/block_lines.h"
 #include "files/open_file.h"
 #include "files/open_file_table.h"
 #include "platform/file_system.h"
@@ -23,20 +23,23 @@ class LineReader {
 
     void openForInput(const ByteString& name, std::int16_t fileNumber);
     // A disk file opened OutputWay::Whole gets all of what is written before its
-    // closing, or, after any failure, keeps what it held.
+    // closing, or, after any failure, keeps what it had.
     void openForOutput(const ByteString& name, std::int16_t fileNumber,
                        OutputWay way = OutputWay::InPlace);
     ByteString readLine(std::int16_t fileNumber);
     // The same line, left where it lies instead of copied: valid until the next
     // operation on this reader. The caller-log scan looks at each line once and keeps
     // nothing of it, so most lines of a long log are never copied at all.
+    // A fast path: see doc/performance.md.
     std::string_view readLineView(std::int16_t fileNumber);
     // From now on every block read from the input file is shown to the watcher, which
     // must outlive the file's being open.
     void watchBlocks(std::int16_t fileNumber, BlockWatcher& watcher);
-    // The lines that follow in the block held of the input file, each with its end test.
-    HeldLines heldLines(std::int16_t fileNumber);
+    // The whole lines that follow in the input file's block, each with its end test.
+    // A fast path: see doc/performance.md.
+    BlockLines blockLines(std::int16_t fileNumber);
     // -1 when no byte can be read any more, 0 otherwise.
+    // A fast path: see doc/performance.md.
     std::int16_t atEnd(std::int16_t fileNumber);
     // Closes every open file, writing output still held back first. A file whose
     // closing fails is still closed and its number freed before the failure is raised.
@@ -54,7 +57,7 @@ class LineReader {
 
   private:
     OpenFile& inputFile(std::int16_t fileNumber);
-    // A line that needs more than a look at the block held: kept apart, so that the
+    // A line that needs more than a look at the block: kept apart, so that the
     // common line costs no more than that look.
     [[gnu::noinline]] std::string_view readLineByRule(OpenFile& file);
     std::string_view cutLineByRule(OpenFile& file);

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "failure/failure_test_support.h"
 #include "failure/run_failure.h"
 #include "platform/testing/fake_file_system.h"
-#include "platform/testing/read_ahead_file_system.h"
 
 namespace fchron {
 namespace {
@@ -43,96 +47,205 @@ class LineReaderTest : public ::testing::Test {
 };
 
 struct LineCase {
-    const char* name;
+    std::string name;
     std::string bytes;
-    std::vector<std::string> lines;
+    // The lines read, when the case says; generated cases are judged by the plain reading.
+    std::optional<std::vector<std::string>> lines;
 };
 
 // atEnd gives 0 exactly while a line is left, and readLine then fails with 62.
-const std::vector<LineCase> lineCases = {
-    {"crlf", "A\r\nB\r\n", {"A", "B"}},
-    {"lf alone is data", "A\nB\n", {"A\nB\n"}},
-    {"cr alone ends a line", "A\rB\r", {"A", "B"}},
-    {"lf cr kept", "A\n\rB\r\n", {"A\n\rB"}},
-    {"lf run then cr kept", "A\n\n\rB", {"A\n\n\rB"}},
-    {"second cr after lf cr ends", "A\n\r\rB", {"A\n\r", "B"}},
-    {"zero between lf and cr", "A\n\0\rB"s, {"A\n", "B"}},
-    {"cr cr lf", "A\r\r\nB", {"A", "", "B"}},
-    {"ctrl z ends the data", "A\r\n" + ctrlZ + "B\r\n", {"A"}},
-    {"ctrl z inside a line", "AB" + ctrlZ + "CD\r\n", {"AB"}},
-    {"empty file", "", {}},
-    {"ctrl z first", ctrlZ + "A\r\n", {}},
-    {"last line without end", "A\r\nB", {"A", "B"}},
-    {"zero dropped", "A\0B\r\n"s, {"AB"}},
-    {"zero after last line", "A\r\n\0"s, {"A", ""}},
-    {"lone cr", "\r", {""}},
-    {"bytes unchanged", "a\tB\x80\xff z\r\n", {"a\tB\x80\xff z"}},
-    {"crlf across blocks", std::string(511, 'x') + "\r\nB\r\n", {std::string(511, 'x'), "B"}},
+const std::vector<LineCase> namedCases = {
+    {"crlf", "A\r\nB\r\n", {{"A", "B"}}},
+    {"lf alone is data", "A\nB\n", {{"A\nB\n"}}},
+    {"cr alone ends a line", "A\rB\r", {{"A", "B"}}},
+    {"bare cr between whole lines", "A\r\nB\rC\r\nD\r\n", {{"A", "B", "C", "D"}}},
+    {"bare cr after whole lines", "A\r\nB\r\nC\rD\r\nE", {{"A", "B", "C", "D", "E"}}},
+    {"bare cr then lf alone", "A\r\nB\r\nC\r\nD\rE\nF\r\n", {{"A", "B", "C", "D", "E\nF"}}},
+    {"lf cr kept", "A\n\rB\r\n", {{"A\n\rB"}}},
+    {"lf run then cr kept", "A\n\n\rB", {{"A\n\n\rB"}}},
+    {"second cr after lf cr ends", "A\n\r\rB", {{"A\n\r", "B"}}},
+    {"zero between lf and cr", "A\n\0\rB"s, {{"A\n", "B"}}},
+    {"cr cr lf", "A\r\r\nB", {{"A", "", "B"}}},
+    {"ctrl z ends the data", "A\r\n" + ctrlZ + "B\r\n", {{"A"}}},
+    {"ctrl z after whole lines", "A\r\nB\r\n" + ctrlZ + "C\r\n", {{"A", "B"}}},
+    {"ctrl z inside a line", "AB" + ctrlZ + "CD\r\n", {{"AB"}}},
+    {"empty file", "", {{}}},
+    {"ctrl z first", ctrlZ + "A\r\n", {{}}},
+    {"last line without end", "A\r\nB", {{"A", "B"}}},
+    {"zero dropped", "A\0B\r\n"s, {{"AB"}}},
+    {"zero in a line after whole lines", "A\r\nB\r\nC\0D\r\nE\r\n"s, {{"A", "B", "CD", "E"}}},
+    {"zero after last line", "A\r\n\0"s, {{"A", ""}}},
+    {"lone cr", "\r", {{""}}},
+    {"empty lines", "\r\n\r\n\r\n", {{"", "", ""}}},
+    {"bytes unchanged", "a\tB\x80\xff z\r\n", {{"a\tB\x80\xff z"}}},
+    {"crlf across blocks", std::string(511, 'x') + "\r\nB\r\n", {{std::string(511, 'x'), "B"}}},
     {"byte after cr begins next block",
      std::string(511, 'x') + "\rB",
-     {std::string(511, 'x'), "B"}},
-    {"lf cr across blocks", std::string(511, 'x') + "\n\rB", {std::string(511, 'x') + "\n\rB"}},
-    {"ctrl z first in a block", std::string(510, 'x') + "\r\n\x1a", {std::string(510, 'x')}},
-    {"600-byte line", std::string(600, 'L') + "\r\nB", {std::string(600, 'L'), "B"}},
-    {"longest line", std::string(32767, 'M') + "\r\n", {std::string(32767, 'M')}},
+     {{std::string(511, 'x'), "B"}}},
+    {"lf cr across blocks", std::string(511, 'x') + "\n\rB", {{std::string(511, 'x') + "\n\rB"}}},
+    {"ctrl z first in a block", std::string(510, 'x') + "\r\n\x1a", {{std::string(510, 'x')}}},
+    {"600-byte line", std::string(600, 'L') + "\r\nB", {{std::string(600, 'L'), "B"}}},
+    {"longest line", std::string(32767, 'M') + "\r\n", {{std::string(32767, 'M')}}},
 };
 
-enum class ReadWay { Copied, InPlace, Held, HeldAll };
+// The ends a line can meet, and the bytes that only look like one.
+const std::vector<std::pair<const char*, std::string>> lineEnds = {
+    {"cr lf", "\r\n"}, {"cr", "\r"},        {"lf", "\n"},      {"cr cr lf", "\r\r\n"},
+    {"lf cr", "\n\r"}, {"zero", "\0\r\n"s}, {"ctrl z", ctrlZ},
+};
 
-// The lines of a file, read as the caller-log scan reads them: a line after each end
-// test that finds data, and after each line the lines held whole in the block, one by
-// one or all at once.
-std::vector<ByteString> readAllHeld(LineReader& reader, bool allAtOnce = false) {
-    std::vector<ByteString> lines;
-    HeldLines held = reader.heldLines(1);
-    while (reader.atEnd(1) == 0) {
-        std::string_view line = reader.readLineView(1);
-        lines.emplace_back(line);
-        if (allAtOnce) {
-            held.takeAll([&](std::string_view next) { lines.emplace_back(next); });
-            continue;
+// The named cases, then generated ones: every line end standing just before, at, across
+// and just after the edge of a disk block and of the largest block, with more lines
+// after it; the reading as asked says what their lines are.
+std::vector<LineCase> allCases() {
+    std::vector<LineCase> cases = namedCases;
+    for (const std::size_t edge : {diskBlockSize, largestBlockSize}) {
+        for (const auto& [endName, end] : lineEnds) {
+            for (std::size_t before = edge - 3; before <= edge + 1; ++before) {
+                cases.push_back({std::string(endName) + " after " + std::to_string(before),
+                                 std::string(before, 'x') + end + "B" + end + "C\r\nD\r\n",
+                                 std::nullopt});
+            }
         }
-        while (held.take(line)) {
-            lines.emplace_back(line);
+    }
+    // Short lines of every length, with every end in turn, over several disk blocks: each
+    // end falls at every place of a block.
+    std::string bytes;
+    for (std::size_t length = 0; bytes.size() < 5 * diskBlockSize; length = (length + 1) % 71) {
+        bytes += std::string(length, static_cast<char>('a' + length % 26)) +
+                 lineEnds[length % (lineEnds.size() - 1)].second;
+    }
+    cases.push_back({"every end at every place", bytes, std::nullopt});
+    cases.push_back({"a line too long", std::string(32768, 'M') + "\r\nB\r\n", std::nullopt});
+    return cases;
+}
+
+// How the lines are read: one at a time (copied out, or left where they lie in the
+// block), or, after each, the whole lines of the block taken without the reader, one by
+// one or all at once.
+enum class ReadWay { Lines, LineViews, WholeLinesOneByOne, WholeLinesAll };
+constexpr ReadWay allReadWays[] = {ReadWay::Lines, ReadWay::LineViews, ReadWay::WholeLinesOneByOne,
+                                   ReadWay::WholeLinesAll};
+
+// What a reading gave, in order: each end test, each line and the failure that ended it.
+// A whole line taken without the reader comes with the end test it answers.
+using Transcript = std::vector<std::string>;
+
+Transcript transcriptOf(LineReader& reader, ReadWay way, std::size_t byteCount) {
+    Transcript steps;
+    BlockLines wholeLines = reader.blockLines(1);
+    const auto line = [&](std::string_view bytes) {
+        steps.push_back("line " + std::string(bytes));
+    };
+    const auto wholeLine = [&](std::string_view bytes) {
+        steps.push_back("end 0");
+        line(bytes);
+    };
+    try {
+        // Every line takes a byte at least.
+        for (std::size_t lines = 0; lines <= byteCount + 1; ++lines) {
+            steps.push_back("end " + std::to_string(reader.atEnd(1)));
+            if (way == ReadWay::Lines) {
+                line(reader.readLine(1));  // at the end: fails with 62
+                continue;
+            }
+            line(reader.readLineView(1));
+            std::string_view next;
+            if (way == ReadWay::WholeLinesOneByOne) {
+                while (wholeLines.next(next)) {
+                    wholeLine(next);
+                }
+            } else if (way == ReadWay::WholeLinesAll) {
+                wholeLines.forEach(wholeLine);
+            }
+        }
+        ADD_FAILURE() << "the reading never came to the end";
+    } catch (const RunFailure& failure) {
+        steps.push_back("failure " + std::to_string(failure.number()));
+    }
+    return steps;
+}
+
+// The log's blocks: 0 for disk blocks read as asked, else the size of the pieces the
+// host reads ahead and hands out as blocks, ending anywhere against the lines.
+constexpr std::size_t readAheadPieces[] = {0, 3, 511, 513, 700, largestBlockSize + 1, 40000};
+
+// A file that cannot be read from `unreadableFrom` on.
+Transcript readCase(const LineCase& c, std::size_t piece, ReadWay way,
+                    std::size_t unreadableFrom = std::string::npos) {
+    FakeFileSystem caseFs;
+    caseFs.addFile(logName, c.bytes);
+    caseFs.failReadingFrom(logName, unreadableFrom, HostError::SharingConflict);
+    caseFs.readAheadInPieces(piece);
+    LineReader caseReader(caseFs, nullptr);
+    caseReader.openForInput(logName, 1);
+    Transcript steps = transcriptOf(caseReader, way, c.bytes.size());
+    caseReader.closeAll();
+    EXPECT_EQ(caseFs.openHandleCount(), 0u);
+    return steps;
+}
+
+std::vector<std::string> linesOf(const Transcript& steps) {
+    std::vector<std::string> lines;
+    for (const std::string& step : steps) {
+        if (step.starts_with("line ")) {
+            lines.push_back(step.substr(5));
         }
     }
     return lines;
 }
 
-// Every case read three ways: copied out (readLine), left where it lies in the block
-// (readLineView), and with the lines held whole in the block taken without the reader;
-// each block by block, and read ahead in pieces that end anywhere against the lines, so
-// that the blocks are whatever the host holds.
-TEST(LineRulesTest, SplitsLinesByTheLineRules) {
-    for (const ReadWay way : {ReadWay::Copied, ReadWay::InPlace, ReadWay::Held, ReadWay::HeldAll}) {
-        for (const std::size_t piece : {0, 3, 700, 40000}) {
-            for (const LineCase& c : lineCases) {
-                SCOPED_TRACE(std::string(c.name) + " read way " + std::to_string(int(way)) +
-                             " piece " + std::to_string(piece));
-                FakeFileSystem caseFs;
-                caseFs.addFile(logName, c.bytes);
-                ReadAheadFileSystem aheadFs(caseFs, piece);
-                LineReader caseReader(piece == 0 ? static_cast<FileSystem&>(caseFs) : aheadFs,
-                                      nullptr);
-                caseReader.openForInput(logName, 1);
-                std::vector<ByteString> lines;
-                if (way == ReadWay::Held || way == ReadWay::HeldAll) {
-                    lines = readAllHeld(caseReader, way == ReadWay::HeldAll);
+// Where a case's file is made unreadable: at every place of a short one; in a longer one
+// around the last edge of a disk block or of the largest block that it crosses, and at
+// its end.
+std::vector<std::size_t> unreadablePlaces(const std::string& bytes) {
+    if (bytes.size() <= 64) {
+        std::vector<std::size_t> places(bytes.size() + 1);
+        std::iota(places.begin(), places.end(), std::size_t{0});
+        return places;
+    }
+    const std::size_t edge = bytes.size() > largestBlockSize + 1 ? largestBlockSize : diskBlockSize;
+    return {edge - 1, edge, edge + 1, bytes.size() - 1, bytes.size()};
+}
+
+// Every fast path runs the whole table, and gives what its exact twin gives: disk
+// blocks read as asked and one line at a time. The lines, the end tests and the
+// failures (62 at the end, 5 for a line too long, a read refused wherever the file
+// cannot be read from) are the same, whatever the blocks and however the lines are taken.
+TEST(LineRulesTest, EveryWayOfReadingGivesTheLinesOfThePlainReading) {
+    for (const LineCase& c : allCases()) {
+        SCOPED_TRACE(c.name);
+        const Transcript plain = readCase(c, 0, ReadWay::Lines);
+        if (c.lines) {
+            EXPECT_EQ(linesOf(plain), *c.lines);
+            EXPECT_EQ(Transcript(plain.end() - std::min<std::size_t>(plain.size(), 2), plain.end()),
+                      (Transcript{"end -1", "failure 62"}));
+        }
+        for (const std::size_t piece : readAheadPieces) {
+            for (const ReadWay way : allReadWays) {
+                SCOPED_TRACE("piece " + std::to_string(piece) + " way " + std::to_string(int(way)));
+                EXPECT_EQ(readCase(c, piece, way), plain);
+            }
+        }
+    }
+}
+
+TEST(LineRulesTest, EveryWayOfReadingMeetsAnUnreadablePlaceAtTheSameLine) {
+    for (const LineCase& c : allCases()) {
+        for (const std::size_t place : unreadablePlaces(c.bytes)) {
+            SCOPED_TRACE(c.name + " unreadable from " + std::to_string(place));
+            const Transcript plain = readCase(c, 0, ReadWay::Lines, place);
+            for (const std::size_t piece : readAheadPieces) {
+                // Pieces smaller than a disk block meet every place of the short cases;
+                // a long file takes thousands of them and meets nothing new.
+                if (piece < diskBlockSize && c.bytes.size() > 8 * diskBlockSize) {
+                    continue;
                 }
-                while (caseReader.atEnd(1) == 0) {
-                    lines.emplace_back(way == ReadWay::InPlace
-                                           ? ByteString(caseReader.readLineView(1))
-                                           : caseReader.readLine(1));
+                for (const ReadWay way : allReadWays) {
+                    SCOPED_TRACE("piece " + std::to_string(piece) + " way " +
+                                 std::to_string(int(way)));
+                    EXPECT_EQ(readCase(c, piece, way, place), plain);
                 }
-                EXPECT_EQ(lines, c.lines);
-                EXPECT_EQ(caseReader.atEnd(1), -1);
-                EXPECT_EQ(failureNumberOf([&] {
-                              way == ReadWay::InPlace ? (void)caseReader.readLineView(1)
-                                                      : (void)caseReader.readLine(1);
-                          }),
-                          failure::InputPastEndOfFile);
-                EXPECT_EQ(caseReader.atEnd(1), -1);
-                caseReader.closeAll();
             }
         }
     }
@@ -150,13 +263,14 @@ TEST_F(LineReaderTest, BlockWatcherSeesEveryBlockBeforeItsLines) {
     reader.watchBlocks(1, watcher);
     EXPECT_EQ(reader.readLine(1), std::string(700, 'x'));
     EXPECT_EQ(watcher.seen, bytes.substr(0, 1024));
-    EXPECT_EQ(readAllHeld(reader), (std::vector<ByteString>{std::string(400, 'y'), "z"}));
+    EXPECT_EQ(linesOf(transcriptOf(reader, ReadWay::WholeLinesOneByOne, bytes.size())),
+              (std::vector<std::string>{std::string(400, 'y'), "z"}));
     EXPECT_EQ(watcher.seen, bytes);
 }
 
-// What the host holds of a disk file read ahead is taken as one block, up to the largest:
-// the first block of a piece is read as a disk block, the rest of it taken as it lies.
-TEST_F(LineReaderTest, BytesHeldAheadComeAsLargeBlocks) {
+// What the host has read ahead of a disk file is handed out as blocks up to the largest,
+// with one request a piece.
+TEST_F(LineReaderTest, BytesReadAheadComeAsBlocksUpToTheLargest) {
     struct Watcher : BlockWatcher {
         void blockArrived(std::string_view block) override {
             sizes.push_back(block.size());
@@ -165,22 +279,19 @@ TEST_F(LineReaderTest, BytesHeldAheadComeAsLargeBlocks) {
         std::vector<std::size_t> sizes;
         std::string seen;
     } watcher;
-    std::vector<ByteString> written;
+    std::vector<std::string> written;
     std::string bytes;
     while (bytes.size() < 30000) {
         written.push_back("line " + std::to_string(written.size()));
         bytes += written.back() + "\r\n";
     }
-    fs.addFile(logName, bytes);
-    ReadAheadFileSystem ahead(fs, 40000);
-    LineReader aheadReader(ahead, nullptr);
-    aheadReader.openForInput(logName, 1);
-    aheadReader.watchBlocks(1, watcher);
-    EXPECT_EQ(readAllHeld(aheadReader), written);
+    fs.readAheadInPieces(40000);
+    openLog(bytes);
+    reader.watchBlocks(1, watcher);
+    EXPECT_EQ(linesOf(transcriptOf(reader, ReadWay::WholeLinesAll, bytes.size())), written);
     EXPECT_EQ(watcher.seen, bytes);
     EXPECT_EQ(watcher.sizes,
-              (std::vector<std::size_t>{diskBlockSize, heldBlockSize,
-                                        bytes.size() - diskBlockSize - heldBlockSize}));
+              (std::vector<std::size_t>{largestBlockSize, bytes.size() - largestBlockSize}));
     // One piece, and the read that meets the end.
     EXPECT_EQ(fs.readSizes(), (std::vector<std::size_t>{40000, 40000}));
 }
@@ -249,6 +360,16 @@ TEST_F(LineReaderTest, CharacterDeviceIsReadByteByByteInRawModeWithCtrlZAsData) 
     for (std::size_t size : fs.readSizes()) {
         EXPECT_EQ(size, 1u);
     }
+}
+
+// A host that reads disk files ahead still reads a device as asked, a byte a request.
+TEST_F(LineReaderTest, CharacterDeviceIsNotReadAhead) {
+    fs.readAheadInPieces(700);
+    fs.addCharacterDevice("C:\\DATA\\AUX", "AB\r\nC" + ctrlZ + "\r\n");
+    reader.openForInput("aux", 1);
+    EXPECT_EQ(readAllLines(), (std::vector<ByteString>{"AB", "C" + ctrlZ}));
+    // A byte each, and the read that meets the end.
+    EXPECT_EQ(fs.readSizes(), (std::vector<std::size_t>(9, 1)));
 }
 
 // Before every read whose data may be a while coming, and only then, the reader says

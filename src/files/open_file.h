@@ -35,15 +35,16 @@ enum class NamedDevice {
     Pipe,
 };
 
+// What one request of the host asks for: a block of a disk file, a byte of a device.
 inline constexpr std::size_t diskBlockSize = 512;
 inline constexpr std::size_t deviceBlockSize = 1;
-// The most of a disk file's next bytes, held by the host already, that are taken as one
-// block: the line rules do not depend on where a block begins, and a line lying whole
-// in a block is taken without the rules' byte-by-byte path.
-inline constexpr std::size_t heldBlockSize = LineRuleMap::largestBlock;
-static_assert(diskBlockSize <= heldBlockSize);
+// The most of a disk file's bytes read ahead by the host that are taken as one block:
+// the line rules do not depend on where a block begins, and a line lying whole in a
+// block is taken without the rules' byte-by-byte path.
+inline constexpr std::size_t largestBlockSize = LineRuleMap::largestBlock;
+static_assert(diskBlockSize <= largestBlockSize);
 
-// The state of one open file: held by OpenFileTable, read through by LineReader and
+// The state of one open file: kept by OpenFileTable, read through by LineReader and
 // written through by TextWriter.
 struct OpenFile {
     std::int16_t fileNumber = 0;
@@ -52,10 +53,12 @@ struct OpenFile {
     FileHandle handle = -1;   // -1 for the screen device, which has no host handle
     NamedDevice device = NamedDevice::None;
     bool isDevice = false;
-    // Input: bytes read ahead. Output: bytes held back. Its size is the block size.
+    // Input: where a block read as asked arrives. Output: bytes held back. Its size is
+    // the request size.
     std::vector<char> buffer;
-    // Input: where the bytes of the block held lie, in the buffer or where the host
-    // keeps them; the first fillCount bytes from here.
+    // Input: the block, the bytes the last read handed out: the first fillCount bytes
+    // from here, in the buffer or where the host read them ahead. Output: fillCount is
+    // the count of bytes held back.
     const char* block = nullptr;
     std::size_t fillCount = 0;
     std::size_t position = 0;  // input only
@@ -66,12 +69,14 @@ struct OpenFile {
     bool cutPending = false;  // output only
     // Output: the handle is a replacement, which a successful closing makes the file.
     bool replacing = false;
-    // Input: where the bytes of the block held that end or break a line stand.
+    // Input: where the bytes of the block that end or break a line stand.
     LineRuleMap lineRules;
     // Input: told every block read (LineReader::watchBlocks); none by default.
     BlockWatcher* blockWatcher = nullptr;
 
-    std::size_t blockSize() const { return buffer.size(); }
+    // The bytes one request asks for: a disk block or a device's byte. Reading ahead,
+    // the host may hand out more as one block.
+    std::size_t requestSize() const { return buffer.size(); }
     bool isNamedDevice() const { return device != NamedDevice::None; }
 };
 

@@ -81,10 +81,10 @@ void TextWriter::append(OpenFile& file, std::string_view bytes) {
     }
     // The block goes out when a byte arrives for a full buffer, not when it fills.
     while (!bytes.empty()) {
-        if (file.fillCount == file.blockSize()) {
+        if (file.fillCount == file.requestSize()) {
             writeHeldBytes(file);
         }
-        const std::size_t count = std::min(bytes.size(), file.blockSize() - file.fillCount);
+        const std::size_t count = std::min(bytes.size(), file.requestSize() - file.fillCount);
         std::memcpy(file.buffer.data() + file.fillCount, bytes.data(), count);
         file.fillCount += count;
         bytes.remove_prefix(count);
@@ -97,7 +97,7 @@ void TextWriter::appendToDevice(OpenFile& file, std::string_view bytes) {
         if (b == ctrlZ) {
             continue;
         }
-        if (file.fillCount == file.blockSize()) {
+        if (file.fillCount == file.requestSize()) {
             writeHeldBytes(file);
         }
         file.buffer[file.fillCount++] = b;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host_error.h"
@@ -21,6 +23,17 @@ struct TransferResult {
     HostError error = HostError::None;
     std::size_t count = 0;  // bytes read or written when error is None
 };
+
+// What a buffered read hands out (FileSystem::readView).
+struct ReadView {
+    HostError error = HostError::None;
+    std::string_view bytes{};  // when error is None; empty at the end of the data
+};
+
+// The view of what a read into `buffer` brought.
+inline ReadView viewOfRead(const TransferResult& read, const char* buffer) {
+    return {read.error, {buffer, read.error == HostError::None ? read.count : 0}};
+}
 
 // The character devices the program can reach by a device name ("LPT1:", "COM2:", ...).
 enum class HostDevice {
@@ -117,23 +130,15 @@ class FileSystem {
 
     // Reads up to `size` bytes; a count of 0 means the end of the data.
     virtual TransferResult read(FileHandle handle, char* buffer, std::size_t size) = 0;
-    // The same read, with the bytes left where the host may already hold them: `bytes`
-    // points to them, in `buffer` or in the host's own storage, until the next request
-    // on the handle. A host that holds none reads into `buffer`.
-    virtual TransferResult readInPlace(FileHandle handle, char* buffer, std::size_t size,
-                                       const char*& bytes) {
-        bytes = buffer;
-        return read(handle, buffer, size);
-    }
-    // The file's next bytes, up to `most`, where the host holds them already, read
-    // ahead in its own storage: taken as a read of them would take them, `bytes`
-    // pointing to them until the next request on the handle. 0 when it holds none, and
-    // nothing is taken: only a read asks the host for more, and meets its refusals.
-    virtual std::size_t takeHeld(FileHandle handle, std::size_t most, const char*& bytes) {
-        (void)handle;
+    // The buffered read: the file's next bytes, left where they lie, valid until the next
+    // request on the handle. A host that reads the file ahead hands out up to `most` of
+    // the bytes it has read ahead (`most` at least the buffer's size), with one request
+    // for its next piece when it has none left; any other reads up to the buffer's size
+    // into `buffer` with one request, as read does. No bytes at the end of the data.
+    // A fast path: see doc/performance.md.
+    virtual ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
         (void)most;
-        (void)bytes;
-        return 0;
+        return viewOfRead(read(handle, buffer.data(), buffer.size()), buffer.data());
     }
     // Writes `size` bytes at the current position in one request; a count below
     // `size` is a short write. A write of 0 bytes cuts the file at the current position.

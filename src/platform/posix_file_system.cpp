@@ -537,18 +537,12 @@ TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_
     return readAsAsked(handle, buffer, size);
 }
 
-TransferResult PosixFileSystem::readInPlace(FileHandle handle, char* buffer, std::size_t size,
-                                            const char*& bytes) {
+// A fast path: see doc/performance.md.
+ReadView PosixFileSystem::readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
     if (const auto ahead = readAhead_.find(handle); ahead != readAhead_.end()) {
-        return ahead->second.readInPlace(buffer, size, bytes);
+        return ahead->second.readView(buffer, most);
     }
-    bytes = buffer;
-    return readAsAsked(handle, buffer, size);
-}
-
-std::size_t PosixFileSystem::takeHeld(FileHandle handle, std::size_t most, const char*& bytes) {
-    const auto ahead = readAhead_.find(handle);
-    return ahead != readAhead_.end() ? ahead->second.takeHeld(most, bytes) : 0;
+    return viewOfRead(readAsAsked(handle, buffer.data(), buffer.size()), buffer.data());
 }
 
 // A file that is not read ahead: one request of the host for each read.

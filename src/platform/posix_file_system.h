@@ -26,9 +26,10 @@ using DriveFolders = std::map<char, std::string>;
 // upper-case name. A file replaced whole is written under a dot-led name beside it and
 // renamed over it.
 //
-// A regular file opened for reading is read ahead (ReadAhead): the program takes it
+// A regular file opened for reading is read ahead (ReadAhead): the program asks for it
 // in blocks of 512 bytes, and a system call for every block took close to half the
-// time of a run on a long caller log. Devices, pipes and terminals are read as asked.
+// time of a run on a long caller log; readView hands out the bytes read ahead where
+// they lie. Devices, pipes and terminals are read as asked.
 class PosixFileSystem : public FileSystem {
   public:
     // The piece a regular file is read ahead in. Pieces of 64 KiB to 1 MiB take the same
@@ -51,9 +52,7 @@ class PosixFileSystem : public FileSystem {
     OpenResult openForReplacement(const std::string& resolvedName) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
-    TransferResult readInPlace(FileHandle handle, char* buffer, std::size_t size,
-                               const char*& bytes) override;
-    std::size_t takeHeld(FileHandle handle, std::size_t most, const char*& bytes) override;
+    ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most) override;
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
     HostError close(FileHandle handle) override;
     void discard(FileHandle handle) override;

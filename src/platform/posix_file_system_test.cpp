@@ -413,14 +413,19 @@ TEST_F(PosixFileSystemTest, RegularFileIsReadAheadAndHandedOutUnchanged) {
     // One request took a whole piece from the host.
     EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
               static_cast<off_t>(PosixFileSystem::readAheadSize));
-    // The rest of the piece is held, and taken where it lies, without another request.
-    const char* held = nullptr;
+    // The rest of the piece is handed out where it lies, without another request.
+    char buffer[512];
     const std::size_t rest = PosixFileSystem::readAheadSize - sizeof first;
-    EXPECT_EQ(files.takeHeld(opened.handle, 2 * rest, held), rest);
-    EXPECT_EQ(std::string(held, rest), bytes.substr(sizeof first, rest));
-    EXPECT_EQ(files.takeHeld(opened.handle, 2 * rest, held), 0u);
+    const ReadView readAhead = files.readView(opened.handle, buffer, 2 * rest);
+    EXPECT_EQ(readAhead.error, HostError::None);
+    EXPECT_EQ(readAhead.bytes, std::string_view(bytes).substr(sizeof first, rest));
     EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
               static_cast<off_t>(PosixFileSystem::readAheadSize));
+    // With none left, the next piece is read.
+    const ReadView next = files.readView(opened.handle, buffer, 1000);
+    EXPECT_EQ(next.bytes, std::string_view(bytes).substr(PosixFileSystem::readAheadSize, 1000));
+    EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
+              static_cast<off_t>(2 * PosixFileSystem::readAheadSize));
     EXPECT_EQ(files.close(opened.handle), HostError::None);
     EXPECT_EQ(readAll(dosRoot + "\\BIG.LOG"), bytes);
 }
@@ -438,10 +443,13 @@ TEST_F(PosixFileSystemTest, PipeIsReadAsAsked) {
     ASSERT_EQ(opened.error, HostError::None);
     char block[512];
     EXPECT_EQ(files.read(opened.handle, block, sizeof block).count, sizeof block);
-    const char* held = nullptr;
-    EXPECT_EQ(files.takeHeld(opened.handle, 4096, held), 0u);
+    // A view of a block is read into the buffer given, with a request of its size.
+    const ReadView view = files.readView(opened.handle, block, 4096);
+    EXPECT_EQ(view.bytes.data(), block);
+    EXPECT_EQ(view.bytes.size(), sizeof block);
     char rest[4096];
-    EXPECT_EQ(::read(writer, rest, sizeof rest), static_cast<ssize_t>(bytes.size() - sizeof block));
+    EXPECT_EQ(::read(writer, rest, sizeof rest),
+              static_cast<ssize_t>(bytes.size() - 2 * sizeof block));
     EXPECT_EQ(files.close(opened.handle), HostError::None);
     ::close(writer);
 }

@@ -11,42 +11,30 @@ ReadAhead::ReadAhead(std::size_t capacity, Source source)
     : source_(std::move(source)), capacity_(capacity) {}
 
 TransferResult ReadAhead::read(char* buffer, std::size_t size) {
-    const char* bytes = nullptr;
-    const TransferResult result = readInPlace(buffer, size, bytes);
-    if (bytes != buffer && result.count > 0) {
-        std::memcpy(buffer, bytes, result.count);
+    const ReadView view = readView({buffer, size}, size);
+    if (view.bytes.data() != buffer && !view.bytes.empty()) {
+        std::memcpy(buffer, view.bytes.data(), view.bytes.size());
     }
-    return result;
+    return {view.error, view.bytes.size()};
 }
 
-TransferResult ReadAhead::readInPlace(char* buffer, std::size_t size, const char*& bytes) {
-    bytes = buffer;
+ReadView ReadAhead::readView(std::span<char> buffer, std::size_t most) {
     if (next_ == end_) {
-        // A request as large as a piece gains nothing from one; without room for a
-        // piece the file is read as asked.
-        if (size == 0 || size >= capacity_ || !havePiece()) {
-            return source_(buffer, size);
+        // A request as large as a piece gains nothing from one.
+        if (buffer.empty() || buffer.size() >= capacity_ || !havePiece()) {
+            return viewOfRead(source_(buffer.data(), buffer.size()), buffer.data());
         }
         const TransferResult piece = source_(piece_.get(), capacity_);
         if (piece.error != HostError::None || piece.count == 0) {
-            return piece;
+            return {piece.error};
         }
         next_ = 0;
         end_ = std::min(piece.count, capacity_);
     }
-    const std::size_t count = std::min(size, end_ - next_);
-    bytes = piece_.get() + next_;
-    next_ += count;
-    return {HostError::None, count};
-}
-
-std::size_t ReadAhead::takeHeld(std::size_t most, const char*& bytes) {
     const std::size_t count = std::min(most, end_ - next_);
-    if (count > 0) {
-        bytes = piece_.get() + next_;
-        next_ += count;
-    }
-    return count;
+    const char* const bytes = piece_.get() + next_;
+    next_ += count;
+    return {HostError::None, {bytes, count}};
 }
 
 bool ReadAhead::havePiece() {

@@ -55,35 +55,32 @@ struct Taken {
     HostError ending = HostError::None;
 };
 
-enum class Way { Copied, InPlace, HeldTaken };
-constexpr Way allWays[] = {Way::Copied, Way::InPlace, Way::HeldTaken};
+// Copied out (read), or handed out where they lie (readView), at most a block each or
+// up to 1500 bytes of what is read ahead each.
+enum class Way { Copied, Viewed, ViewedLarge };
+constexpr Way allWays[] = {Way::Copied, Way::Viewed, Way::ViewedLarge};
+constexpr std::size_t largeView = 1500;
 
-// Blocks of `size` bytes until the end of the data or a refusal, copied out, left in
-// place, or left in place with all that is held then taken in pieces of up to 1500
-// bytes after each: the three ways hand out the same bytes.
+// Blocks asked for in `size` bytes until the end of the data or a refusal: the three
+// ways hand out the same bytes.
 Taken takeAll(ReadAhead& ahead, std::size_t size = block, Way way = Way::Copied) {
     Taken taken;
     std::vector<char> buffer(size);
     for (;;) {
-        const char* bytes = buffer.data();
-        const TransferResult result = way == Way::Copied
-                                          ? ahead.read(buffer.data(), size)
-                                          : ahead.readInPlace(buffer.data(), size, bytes);
-        if (result.error != HostError::None || result.count == 0) {
-            taken.ending = result.error;
+        ReadView view;
+        if (way == Way::Copied) {
+            const TransferResult result = ahead.read(buffer.data(), size);
+            view = {result.error, {buffer.data(), result.count}};
+        } else {
+            view = ahead.readView(buffer, way == Way::Viewed ? size : largeView);
+        }
+        if (view.error != HostError::None || view.bytes.empty()) {
+            taken.ending = view.error;
             return taken;
         }
-        EXPECT_LE(result.count, size);
-        taken.bytes.append(bytes, result.count);
-        taken.counts.push_back(result.count);
-        while (way == Way::HeldTaken) {
-            const std::size_t held = ahead.takeHeld(1500, bytes);
-            if (held == 0) {
-                break;
-            }
-            EXPECT_LE(held, 1500u);
-            taken.bytes.append(bytes, held);
-        }
+        EXPECT_LE(view.bytes.size(), way == Way::ViewedLarge ? largeView : size);
+        taken.bytes.append(view.bytes);
+        taken.counts.push_back(view.bytes.size());
     }
 }
 
@@ -117,18 +114,18 @@ TEST_P(ReadAheadPieces, HandsOutTheFileUnchanged) {
     }
 }
 
-// Left in place, a block is the piece itself, and no byte is copied: the buffer given
-// stays untouched.
-TEST(ReadAhead, BlocksLeftInPlaceAreThePiece) {
+// Handed out where they lie, the blocks are the piece itself, and no byte is copied: the
+// buffer given stays untouched.
+TEST(ReadAhead, BlocksViewedAreThePiece) {
     HostFile file{numbered(3 * block)};
     ReadAhead ahead = readAheadOf(file, 4096);
     std::vector<char> buffer(block, '#');
-    const char* first = nullptr;
-    const char* second = nullptr;
-    EXPECT_EQ(ahead.readInPlace(buffer.data(), block, first).count, block);
-    EXPECT_EQ(ahead.readInPlace(buffer.data(), block, second).count, block);
-    EXPECT_EQ(second, first + block);
-    EXPECT_EQ(std::string(first, 2 * block), file.bytes.substr(0, 2 * block));
+    const ReadView first = ahead.readView(buffer, block);
+    const ReadView second = ahead.readView(buffer, block);
+    EXPECT_EQ(first.bytes.size(), block);
+    EXPECT_EQ(second.bytes.size(), block);
+    EXPECT_EQ(second.bytes.data(), first.bytes.data() + block);
+    EXPECT_EQ(std::string(first.bytes.data(), 2 * block), file.bytes.substr(0, 2 * block));
     EXPECT_EQ(buffer, std::vector<char>(block, '#'));
 }
 
@@ -159,25 +156,25 @@ TEST(ReadAhead, NothingIsReadBeforeTheFirstRequest) {
     EXPECT_TRUE(file.asked.empty());
 }
 
-// Taking what is held never asks the host: with nothing held it takes nothing, and the
-// bytes a take leaves are the next read's.
-TEST(ReadAhead, TakingTheHeldBytesNeverReads) {
+// What is read ahead is handed out, up to the most asked for, without asking the host;
+// only when none is left is the next piece read.
+TEST(ReadAhead, BytesReadAheadAreHandedOutWithoutARequest) {
     HostFile file{numbered(10000)};
     ReadAhead ahead = readAheadOf(file, 4096);
-    const char* bytes = nullptr;
-    EXPECT_EQ(ahead.takeHeld(4096, bytes), 0u);
-    EXPECT_TRUE(file.asked.empty());
     std::vector<char> buffer(block);
-    ASSERT_EQ(ahead.readInPlace(buffer.data(), block, bytes).count, block);
-    const char* const first = bytes;
-    EXPECT_EQ(ahead.takeHeld(1000, bytes), 1000u);
-    EXPECT_EQ(bytes, first + block);
-    EXPECT_EQ(ahead.takeHeld(9999, bytes), 4096u - block - 1000);
-    EXPECT_EQ(std::string(bytes, 4096 - block - 1000), file.bytes.substr(block + 1000, 2584));
-    EXPECT_EQ(ahead.takeHeld(9999, bytes), 0u);
+    const ReadView first = ahead.readView(buffer, block);
+    ASSERT_EQ(first.bytes.size(), block);
+    const ReadView next = ahead.readView(buffer, 1000);
+    EXPECT_EQ(next.bytes.data(), first.bytes.data() + block);
+    EXPECT_EQ(next.bytes.size(), 1000u);
+    const ReadView rest = ahead.readView(buffer, 9999);
+    EXPECT_EQ(rest.bytes, file.bytes.substr(block + 1000, 4096 - block - 1000));
     EXPECT_EQ(file.asked.size(), 1u);
+    const ReadView secondPiece = ahead.readView(buffer, 9999);
+    EXPECT_EQ(secondPiece.bytes, file.bytes.substr(4096, 4096));
+    EXPECT_EQ(file.asked, (std::vector<std::size_t>{4096, 4096}));
     ASSERT_EQ(ahead.read(buffer.data(), block).count, block);
-    EXPECT_EQ(std::string(buffer.data(), block), file.bytes.substr(4096, block));
+    EXPECT_EQ(std::string(buffer.data(), block), file.bytes.substr(8192, block));
 }
 
 // A read failure comes at the block that could not be read: after every byte before

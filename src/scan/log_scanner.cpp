@@ -267,7 +267,7 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
         LineSieve& sieve;
         ~BlockForgotten() { sieve.forgetBlock(); }
     } forgotten{state.sieve};
-    HeldLines heldLines = files.heldLines(callerLogFile);
+    BlockLines blockLines = files.blockLines(callerLogFile);
     LinesShown shown(screen, state.uploadCount);
     const ShownBeforeWait shownBeforeWait(files, shown);
     // The line is looked at where it lies; nothing of it is kept but a log-on line
@@ -284,7 +284,7 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
             scanOneLine(files.readLineView(callerLogFile));
             // A next line held whole in the block comes with its end test, found data:
             // most lines of a log come this way, without a call of the reader.
-            heldLines.takeAll([&](std::string_view line) {
+            blockLines.forEach([&](std::string_view line) {
                 shown.lineBegins();
                 scanOneLine(line);
             });

@@ -13,7 +13,6 @@
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_standard_output.h"
 #include "platform/testing/fake_terminal.h"
-#include "platform/testing/read_ahead_file_system.h"
 
 namespace fchron {
 namespace {
@@ -266,17 +265,15 @@ TEST(LogScannerTest, CountGoesOnPast32767) {
 // and its screen, and the scan's state.
 struct ScanWorld {
     // A piece size other than 0: the log is read ahead in such pieces, as the host reads
-    // a disk file, and its bytes held are taken as blocks larger than a disk block.
-    explicit ScanWorld(std::size_t readAheadPiece = 0) : readAheadPiece(readAheadPiece) {
+    // a disk file, and its blocks are the bytes read ahead, of any size up to the largest.
+    explicit ScanWorld(std::size_t readAheadPiece = 0) {
+        fileSystem.readAheadInPieces(readAheadPiece);
         console.setUp();
     }
 
     const ByteString logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
-    const std::size_t readAheadPiece;
     FakeFileSystem fileSystem;
-    ReadAheadFileSystem readAhead{fileSystem, readAheadPiece};
-    LineReader files{readAheadPiece == 0 ? static_cast<FileSystem&>(fileSystem) : readAhead,
-                     [](std::string_view) {}};
+    LineReader files{fileSystem, [](std::string_view) {}};
     FakeStandardOutput out;
     FakeTerminal terminal;
     FakeClock clock;

@@ -329,6 +329,30 @@ TransferResult FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t
     return {HostError::None, count};
 }
 
+ReadView FakeFileSystem::readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
+    Handle* open = findHandle(handle);
+    if (pieceSize_ == 0 || !open || open->node->characterDevice) {
+        return FileSystem::readView(handle, buffer, most);
+    }
+    // What was handed out last goes, so that a view kept past the next request is caught.
+    open->handedOut = std::vector<char>();
+    if (open->pieceNext == open->piece.size()) {
+        std::vector<char> piece(pieceSize_);
+        const TransferResult read = this->read(handle, piece.data(), piece.size());
+        if (read.error != HostError::None || read.count == 0) {
+            return {read.error};
+        }
+        piece.resize(read.count);
+        open->piece = std::move(piece);
+        open->pieceNext = 0;
+    }
+    const auto next = open->piece.begin() + static_cast<std::ptrdiff_t>(open->pieceNext);
+    const std::size_t count = std::min(most, open->piece.size() - open->pieceNext);
+    open->handedOut = std::vector<char>(next, next + static_cast<std::ptrdiff_t>(count));
+    open->pieceNext += count;
+    return {HostError::None, {open->handedOut.data(), count}};
+}
+
 std::size_t FakeFileSystem::diskBytes() const {
     const auto addFile = [](std::size_t sum, const auto& file) {
         return file.second.characterDevice ? sum : sum + file.second.bytes.size();

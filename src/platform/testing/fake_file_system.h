@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ class FakeFileSystem : public FileSystem {
     void failReadingFrom(const std::string& name, std::size_t offset, HostError error);
     // Disk files together may hold at most `bytes`; a write beyond is short.
     void limitDisk(std::size_t bytes);
+    // Disk files are read ahead, as the POSIX host reads them: readView reads a piece of
+    // `pieceSize` bytes with one Read request when it has none left, and hands out up to
+    // the `most` asked for of it, each time in storage of its own that the next readView
+    // frees. The refusals, short reads and unreadable places apply to the pieces. 0, as
+    // at the start, reads as asked.
+    void readAheadInPieces(std::size_t pieceSize) { pieceSize_ = pieceSize; }
     void clearFailures();
 
     // Inspection.
@@ -94,6 +101,7 @@ class FakeFileSystem : public FileSystem {
     OpenResult openForReplacement(const std::string& resolvedName) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
+    ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most) override;
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
     HostError close(FileHandle handle) override;
     void discard(FileHandle handle) override;
@@ -123,6 +131,11 @@ class FakeFileSystem : public FileSystem {
         bool writable = false;
         std::size_t position = 0;
         bool replacing = false;  // node is the handle's own new file, to become name's
+        // Read ahead: the piece last read, the first of its bytes not yet handed out, and
+        // the bytes readView handed out last.
+        std::vector<char> piece{};
+        std::size_t pieceNext = 0;
+        std::vector<char> handedOut{};
     };
     struct Rule {
         Op op;
@@ -157,6 +170,7 @@ class FakeFileSystem : public FileSystem {
     FileHandle nextHandle_ = 5;
     std::vector<Rule> rules_;
     std::optional<std::size_t> diskLimit_;
+    std::size_t pieceSize_ = 0;
     std::map<Op, std::size_t> requestCounts_;
     std::vector<std::size_t> readSizes_;
     std::vector<std::size_t> writeSizes_;

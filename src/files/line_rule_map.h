@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "text/block_bits.h"
-#include "text/block_compares.h"
+#include "text/block_kernel.h"
 
 namespace fchron {
 
@@ -17,10 +17,13 @@ class LineRuleMap {
   public:
     static constexpr std::size_t largestBlock = BlockBits::largestBlock;
 
-    explicit LineRuleMap(Compares compares = Compares::Widest);
+    // The block's bytes looked at by the kernel.
+    explicit LineRuleMap(const BlockKernel& kernel = fastestKernel()) : kernel_(&kernel) {}
 
+    // A fast path: see doc/performance.md.
     // A block of at most largestBlock bytes.
     void map(std::string_view block, bool ctrlZIsData);
+    // A fast path: see doc/performance.md.
     // The offset of the first rule byte at or after from; the block's size if none.
     // Asked once or more for every line, so it is written here, to be taken in.
     std::size_t next(std::size_t from) const {
@@ -40,9 +43,9 @@ class LineRuleMap {
     // The first rule byte in the words after word; the block's size if none.
     std::size_t nextAfterWord(std::size_t word) const;
 
+    const BlockKernel* kernel_;
     BlockBits bits_;
     std::size_t size_ = 0;
-    bool wide_ = false;  // 32 bytes a compare
 };
 
 }  // namespace fchron

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "text/block_bits.h"
-#include "text/block_compares.h"
+#include "text/block_kernel.h"
 
 namespace fchron {
 
@@ -19,14 +19,16 @@ namespace fchron {
 class CandidateMap {
   public:
     static constexpr std::size_t largestBlock = BlockBits::largestBlock;
-    static constexpr std::size_t mostTexts = 2;
+    static constexpr std::size_t mostTexts = BlockKernel::mostPairs;
 
-    // One or two texts, none empty.
+    // One or two texts, none empty; the block's bytes looked at by the kernel.
     CandidateMap(std::initializer_list<std::string_view> texts,
-                 Compares compares = Compares::Widest);
+                 const BlockKernel& kernel = fastestKernel());
 
+    // A fast path: see doc/performance.md.
     // A block of at most largestBlock bytes; the map stands for it until the next.
     void map(std::string_view block);
+    // A fast path: see doc/performance.md.
     // Whether a text may begin at an offset of the block in [from, to); to is at most
     // the block's size.
     bool anyIn(std::size_t from, std::size_t to) const {
@@ -47,20 +49,12 @@ class CandidateMap {
     std::uint64_t placesFrom(std::size_t from) const { return places_.window(from); }
 
   private:
-    // A text and the place of its probe byte.
-    struct Probed {
-        std::size_t size = 0;
-        char first = 0;
-        std::size_t probe = 0;
-        char second = 0;
-    };
-
     bool anyInLongStretch(std::size_t from, std::size_t to) const;
 
-    std::array<Probed, mostTexts> texts_{};
+    // Each text's first byte and its probe byte, the text's length their reach.
+    std::array<BytePair, mostTexts> texts_{};
     std::size_t textCount_ = 0;
-    std::size_t longest_ = 0;
-    bool wide_ = false;  // 32 places a compare
+    const BlockKernel* kernel_;
     BlockBits places_;
 };
 

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/block_kernel_test_support.h"
 
 namespace fchron {
 namespace {
@@ -24,13 +25,12 @@ bool occursIn(std::string_view block, std::string_view text, std::size_t from, s
 // The one text planted in a block of dots is the block's only candidate: a stretch is a
 // candidate stretch exactly when it holds the text. Small blocks are asked about every
 // stretch, large ones about the stretches that start or end next to the text. The map
-// may look for a second text, found nowhere in the block, longer or shorter. The map is
-// made with either of its compares.
-void expectCandidatesExactlyWhereTheTextIs(std::string_view block, std::string_view text,
-                                           std::size_t place, std::string_view other = {},
-                                           Compares compares = {}) {
+// may look for a second text, found nowhere in the block, longer or shorter.
+void expectCandidatesExactlyWhereTheTextIs(const BlockKernel& kernel, std::string_view block,
+                                           std::string_view text, std::size_t place,
+                                           std::string_view other = {}) {
     CandidateMap map =
-        other.empty() ? CandidateMap({text}, compares) : CandidateMap({other, text}, compares);
+        other.empty() ? CandidateMap({text}, kernel) : CandidateMap({other, text}, kernel);
     map.map(std::string(CandidateMap::largestBlock, text.front()));  // a block before
     map.map(block);
     std::vector<std::size_t> ends;
@@ -55,23 +55,24 @@ void expectCandidatesExactlyWhereTheTextIs(std::string_view block, std::string_v
     }
 }
 
-TEST(CandidateMapTest, EveryOccurrenceIsACandidateAtEveryPlaceAndBlockSize) {
-    for (const std::string_view text : {"logged on", "Uploaded file:", "x", " on at "}) {
+// Each test runs with every block kernel.
+class CandidateMapTest : public EachBlockKernel {};
+
+// Texts of one byte, of bytes past 0x7f, and with their first byte repeated.
+TEST_P(CandidateMapTest, EveryOccurrenceIsACandidateAtEveryPlaceAndBlockSize) {
+    for (const std::string_view text :
+         {"logged on", "Uploaded file:", "x", " on at ", "\xb3\xc4 \xc4\xff"}) {
         for (const std::size_t size : {0u, 1u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 130u, 512u}) {
             for (std::size_t place = 0; place + text.size() <= size; ++place) {
                 SCOPED_TRACE(testing::Message()
                              << "'" << text << "' in " << size << " bytes at " << place);
                 std::string block(size, '.');
                 block.replace(place, text.size(), text);
-                for (const auto compares : {Compares::Widest, Compares::Sixteen}) {
-                    SCOPED_TRACE(testing::Message() << "compares " << int(compares));
-                    expectCandidatesExactlyWhereTheTextIs(block, text, place, {}, compares);
-                    for (const std::string_view other : {"Uploaded file:", "ab"}) {
-                        if (other != text) {
-                            SCOPED_TRACE(testing::Message() << "beside '" << other << "'");
-                            expectCandidatesExactlyWhereTheTextIs(block, text, place, other,
-                                                                  compares);
-                        }
+                expectCandidatesExactlyWhereTheTextIs(kernel(), block, text, place);
+                for (const std::string_view other : {"Uploaded file:", "ab"}) {
+                    if (other != text) {
+                        SCOPED_TRACE(testing::Message() << "beside '" << other << "'");
+                        expectCandidatesExactlyWhereTheTextIs(kernel(), block, text, place, other);
                     }
                 }
             }
@@ -81,8 +82,8 @@ TEST(CandidateMapTest, EveryOccurrenceIsACandidateAtEveryPlaceAndBlockSize) {
 
 // Only the places whose first and probe bytes fit are candidates: a block of other
 // text gives none, one cut off inside the text gives none at its end either.
-TEST(CandidateMapTest, PlacesThatCannotHoldTheTextAreNoCandidates) {
-    CandidateMap map({"logged on"});
+TEST_P(CandidateMapTest, PlacesThatCannotHoldTheTextAreNoCandidates) {
+    CandidateMap map({"logged on"}, kernel());
     const std::string block =
         "Carol Allen logged on at 00:15:20\r\n    Read messages\r\nEd Adams logged o";
     map.map(block);
@@ -104,8 +105,8 @@ TEST(CandidateMapTest, PlacesThatCannotHoldTheTextAreNoCandidates) {
 }
 
 // Of two texts, each is a candidate where it lies, up to the block's end for each.
-TEST(CandidateMapTest, EitherOfTwoTextsIsACandidate) {
-    CandidateMap map({"logged on", "Uploaded file:"});
+TEST_P(CandidateMapTest, EitherOfTwoTextsIsACandidate) {
+    CandidateMap map({"logged on", "Uploaded file:"}, kernel());
     const std::string block = "Ann logged on\r\n  Uploaded file: A.ZIP\r\nUploaded fil";
     map.map(block);
     const std::size_t logOn = block.find("logged on");
@@ -122,6 +123,9 @@ TEST(CandidateMapTest, EitherOfTwoTextsIsACandidate) {
     EXPECT_TRUE(map.anyIn(full.size() - 9, full.size()));
     EXPECT_FALSE(map.anyIn(0, full.size() - 9));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, CandidateMapTest, testing::ValuesIn(everyBlockKernel()),
+                         kernelNameOf);
 
 }  // namespace
 }  // namespace fchron

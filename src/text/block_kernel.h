@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "text/block_bits.h"
+
+namespace fchron {
+
+// The four bytes whose places BlockKernel::markBytes marks; where fewer are wanted, one
+// of them is given twice.
+using FourBytes = std::array<char, 4>;
+
+// A byte and the byte `distance` places on from it, the two bytes a text is first tested
+// by. A place is marked only where the `reach` bytes from it lie inside the block: the
+// text's length, at least distance + 1.
+struct BytePair {
+    char first = 0;
+    char second = 0;
+    std::size_t distance = 0;
+    std::size_t reach = 1;
+
+    // The number of places of a block of `size` bytes that the reach fits at.
+    constexpr std::size_t placesIn(std::size_t size) const {
+        return size >= reach ? size - reach + 1 : 0;
+    }
+};
+
+// The loops that look at every byte of a block for the block maps, written once for each
+// kind of compare, a kernel a file: the SSE2 kernel where the target has SSE2, and the
+// portable kernel of byte loops, which every target has. The maps are made with the
+// fastest unless told otherwise, and their tests run them with each. Both take a block of
+// at most BlockBits::largestBlock bytes, read no byte outside it, and mark into bits
+// cleared for it (BlockBits::clear), no place past its end.
+class BlockKernel {
+  public:
+    static constexpr std::size_t mostPairs = 2;
+
+    // The kernel's name, for the tests' names: "sse2", "portable".
+    virtual std::string_view name() const = 0;
+    // A fast path: see doc/performance.md.
+    // Marks every place whose byte is one of `bytes`.
+    virtual void markBytes(std::string_view block, const FourBytes& bytes,
+                           BlockBits& bits) const = 0;
+    // A fast path: see doc/performance.md.
+    // Marks every place that holds the first byte of one of `pairs` (at most mostPairs),
+    // and that pair's second byte its distance on, where the pair's reach fits.
+    virtual void markPairs(std::string_view block, std::span<const BytePair> pairs,
+                           BlockBits& bits) const = 0;
+
+  protected:
+    ~BlockKernel() = default;
+};
+
+// The kernel of byte loops, which every target builds.
+const BlockKernel& portableKernel();
+// The fastest kernel the target has: the SSE2 kernel on x86-64, else the portable one.
+const BlockKernel& fastestKernel();
+
+}  // namespace fchron

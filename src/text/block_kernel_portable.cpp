@@ -1,0 +1,42 @@
+// The portable kernel: a byte at a time, in plain C++, on every target.
+
+#include "text/block_kernel.h"
+
+namespace fchron {
+
+namespace {
+
+class PortableKernel final : public BlockKernel {
+  public:
+    std::string_view name() const override { return "portable"; }
+
+    void markBytes(std::string_view block, const FourBytes& bytes, BlockBits& bits) const override {
+        for (std::size_t at = 0; at < block.size(); ++at) {
+            const char b = block[at];
+            if (b == bytes[0] || b == bytes[1] || b == bytes[2] || b == bytes[3]) {
+                bits.set(at);
+            }
+        }
+    }
+
+    void markPairs(std::string_view block, std::span<const BytePair> pairs,
+                   BlockBits& bits) const override {
+        for (const BytePair& pair : pairs) {
+            const std::size_t places = pair.placesIn(block.size());
+            for (std::size_t at = 0; at < places; ++at) {
+                if (block[at] == pair.first && block[at + pair.distance] == pair.second) {
+                    bits.set(at);
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+const BlockKernel& portableKernel() {
+    static constexpr PortableKernel kernel;
+    return kernel;
+}
+
+}  // namespace fchron

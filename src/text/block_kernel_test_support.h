@@ -1,0 +1,36 @@
+#pragma once
+// For tests: every block kernel of the build, so that a test of a block map, or of the
+// kernels themselves, runs with each.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/block_kernel.h"
+
+namespace fchron {
+
+// The fastest kernel, and the portable kernel where that is another one.
+inline std::vector<const BlockKernel*> everyBlockKernel() {
+    std::vector<const BlockKernel*> kernels{&fastestKernel()};
+    if (&portableKernel() != &fastestKernel()) {
+        kernels.push_back(&portableKernel());
+    }
+    return kernels;
+}
+
+// A suite of tests run with each kernel: its tests are TEST_P, and it is instantiated with
+//   INSTANTIATE_TEST_SUITE_P(EveryKernel, Suite, testing::ValuesIn(everyBlockKernel()),
+//                            kernelNameOf);
+class EachBlockKernel : public testing::TestWithParam<const BlockKernel*> {
+  protected:
+    const BlockKernel& kernel() const { return *GetParam(); }
+};
+
+// A test's name ends in its kernel's: "/sse2", "/portable".
+inline std::string kernelNameOf(const testing::TestParamInfo<const BlockKernel*>& info) {
+    return std::string(info.param->name());
+}
+
+}  // namespace fchron

@@ -38,6 +38,13 @@ std::string capture(const std::string& command) {
     return output;
 }
 
+// A tmux command whose failure would leave the test waiting for what never comes.
+void runTmux(const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("tmux failed: " + command);
+    }
+}
+
 // SGR colour numbers follow the ANSI order; the PC palette swaps red and blue.
 int pcColour(int ansi) {
     static const int table[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -188,13 +195,13 @@ void TmuxSession::start(const std::string& folder, const std::string& command) {
     const std::string inner = "cd " + shellQuote(folder) + " && " + command;
     const std::string session = tmux_ + "new-session -d -s main -x " + std::to_string(columns_) +
                                 " -y " + std::to_string(rows_) + " " + shellQuote(inner);
-    if (std::system(session.c_str()) != 0) {
-        throw std::runtime_error("cannot start tmux");
-    }
+    runTmux(session);
 }
 
 TmuxSession::~TmuxSession() {
-    std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+    // A server that has gone already is as good as one stopped here.
+    const int stopped = std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+    static_cast<void>(stopped);
 }
 
 bool TmuxSession::exited() const {
@@ -221,11 +228,11 @@ bool TmuxSession::waitForText(const std::string& text, int milliseconds) {
 }
 
 void TmuxSession::sendKeys(const std::string& keys) {
-    std::system((tmux_ + "send-keys -t main -l " + shellQuote(keys)).c_str());
+    runTmux(tmux_ + "send-keys -t main -l " + shellQuote(keys));
 }
 
 void TmuxSession::sendKey(const std::string& key) {
-    std::system((tmux_ + "send-keys -t main " + key).c_str());
+    runTmux(tmux_ + "send-keys -t main " + key);
 }
 
 bool TmuxSession::terminalSettingsRestored() const {

@@ -2,6 +2,14 @@
 # the hardening Debian builds with leaves in a program, looked for as hardening-check
 # does.
 
+# fortified_if_gcc BUILD_DIR: "fortified" when the build's compiler is GCC, the one
+# whose fortified calls show in the program.
+fortified_if_gcc() {
+  grep -qs 'set(CMAKE_CXX_COMPILER_ID "GNU")' "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake &&
+    echo fortified
+  return 0
+}
+
 # expect_hardened PROGRAM [fortified]: fails, naming each mark that is missing, unless
 # PROGRAM is a position-independent executable whose relocations are bound at start and
 # then made read-only, and that calls the stack protector's check; with "fortified",

@@ -13,14 +13,19 @@
 
 namespace e2e {
 
-namespace {
-
 std::string shellQuote(const std::string& s) {
     std::string quoted = "'";
     for (char c : s) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
+}
+
+namespace {
+
+// The built fchron, as a shell runs it.
+std::string fchronCommand(const std::string& environment, const std::string& arguments) {
+    return environment + " " + shellQuote(FCHRON_BINARY) + " " + arguments;
 }
 
 std::string capture(const std::string& command) {
@@ -167,10 +172,22 @@ TmuxSession::TmuxSession(NoCommand, int columns, int rows)
 TmuxSession::TmuxSession(const std::string& folder, const std::string& environment, int columns,
                          int rows, const std::string& arguments)
     : TmuxSession(NoCommand{}, columns, rows) {
-    // The shell ignores none of the signals (the program would inherit that), but
-    // catches them, so that it goes on after the program has ended by one.
-    start(folder, "trap : INT QUIT TERM HUP; " + startCommand(environment, arguments) + "; " +
-                      recordCommand() + "; exec sleep 60");
+    start(folder, recorded(fchronCommand(environment, arguments)));
+}
+
+std::unique_ptr<TmuxSession> TmuxSession::shellCommand(const std::string& folder,
+                                                       const std::string& command, int columns,
+                                                       int rows) {
+    std::unique_ptr<TmuxSession> session(new TmuxSession(NoCommand{}, columns, rows));
+    session->start(folder, session->recorded(command));
+    return session;
+}
+
+// The shell ignores none of the signals (the program would inherit that), but catches
+// them, so that it goes on after the program has ended by one.
+std::string TmuxSession::recorded(const std::string& command) const {
+    return "trap : INT QUIT TERM HUP; " + settingsBeforeCommand() + command + "; " +
+           recordCommand() + "; exec sleep 60";
 }
 
 std::unique_ptr<TmuxSession> TmuxSession::interactiveShell(const std::string& folder, int columns,
@@ -183,8 +200,11 @@ std::unique_ptr<TmuxSession> TmuxSession::interactiveShell(const std::string& fo
 // The shell records the terminal's settings around the run and the exit code after it.
 std::string TmuxSession::startCommand(const std::string& environment,
                                       const std::string& arguments) const {
-    return "stty -g > " + shellQuote(sttyBefore_) + "; " + environment + " " +
-           shellQuote(FCHRON_BINARY) + " " + arguments;
+    return settingsBeforeCommand() + fchronCommand(environment, arguments);
+}
+
+std::string TmuxSession::settingsBeforeCommand() const {
+    return "stty -g > " + shellQuote(sttyBefore_) + "; ";
 }
 
 std::string TmuxSession::recordCommand() const {

@@ -21,6 +21,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# What only the package has, in a component that a plain `cmake --install` leaves out:
+# the copyright in Debian's machine-readable form, the changelog, and lintian's
+# overrides for what it notes but is meant so. The package holds every component.
+fchron_gzip(changelog_gz ${CMAKE_BINARY_DIR}/changelog)
+configure_file(doc/debian/changelog ${CMAKE_BINARY_DIR}/changelog COPYONLY)
+install(FILES doc/debian/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES doc/debian/lintian-overrides DESTINATION share/lintian/overrides RENAME fchron
+        COMPONENT deb EXCLUDE_FROM_ALL)
+set(CPACK_COMPONENTS_ALL Unspecified deb)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL_IN_ONE_PACKAGE ON)
 # `package_source`: the tracked tree, without builds or the fuzzers' working corpus.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_SOURCE_GENERATOR TGZ)

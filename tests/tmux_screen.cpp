@@ -13,14 +13,19 @@
 
 namespace e2e {
 
-namespace {
-
 std::string shellQuote(const std::string& s) {
     std::string quoted = "'";
     for (char c : s) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
+}
+
+namespace {
+
+// The built fchron, as a shell runs it.
+std::string fchronCommand(const std::string& environment, const std::string& arguments) {
+    return environment + " " + shellQuote(FCHRON_BINARY) + " " + arguments;
 }
 
 std::string capture(const std::string& command) {
@@ -36,6 +41,13 @@ std::string capture(const std::string& command) {
     }
     pclose(pipe);
     return output;
+}
+
+// A tmux command whose failure would leave the test waiting for what never comes.
+void runTmux(const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("tmux failed: " + command);
+    }
 }
 
 // SGR colour numbers follow the ANSI order; the PC palette swaps red and blue.
@@ -160,10 +172,22 @@ TmuxSession::TmuxSession(NoCommand, int columns, int rows)
 TmuxSession::TmuxSession(const std::string& folder, const std::string& environment, int columns,
                          int rows, const std::string& arguments)
     : TmuxSession(NoCommand{}, columns, rows) {
-    // The shell ignores none of the signals (the program would inherit that), but
-    // catches them, so that it goes on after the program has ended by one.
-    start(folder, "trap : INT QUIT TERM HUP; " + startCommand(environment, arguments) + "; " +
-                      recordCommand() + "; exec sleep 60");
+    start(folder, recorded(fchronCommand(environment, arguments)));
+}
+
+std::unique_ptr<TmuxSession> TmuxSession::shellCommand(const std::string& folder,
+                                                       const std::string& command, int columns,
+                                                       int rows) {
+    std::unique_ptr<TmuxSession> session(new TmuxSession(NoCommand{}, columns, rows));
+    session->start(folder, session->recorded(command));
+    return session;
+}
+
+// The shell ignores none of the signals (the program would inherit that), but catches
+// them, so that it goes on after the program has ended by one.
+std::string TmuxSession::recorded(const std::string& command) const {
+    return "trap : INT QUIT TERM HUP; " + settingsBeforeCommand() + command + "; " +
+           recordCommand() + "; exec sleep 60";
 }
 
 std::unique_ptr<TmuxSession> TmuxSession::interactiveShell(const std::string& folder, int columns,
@@ -176,8 +200,11 @@ std::unique_ptr<TmuxSession> TmuxSession::interactiveShell(const std::string& fo
 // The shell records the terminal's settings around the run and the exit code after it.
 std::string TmuxSession::startCommand(const std::string& environment,
                                       const std::string& arguments) const {
-    return "stty -g > " + shellQuote(sttyBefore_) + "; " + environment + " " +
-           shellQuote(FCHRON_BINARY) + " " + arguments;
+    return settingsBeforeCommand() + fchronCommand(environment, arguments);
+}
+
+std::string TmuxSession::settingsBeforeCommand() const {
+    return "stty -g > " + shellQuote(sttyBefore_) + "; ";
 }
 
 std::string TmuxSession::recordCommand() const {
@@ -188,13 +215,13 @@ void TmuxSession::start(const std::string& folder, const std::string& command) {
     const std::string inner = "cd " + shellQuote(folder) + " && " + command;
     const std::string session = tmux_ + "new-session -d -s main -x " + std::to_string(columns_) +
                                 " -y " + std::to_string(rows_) + " " + shellQuote(inner);
-    if (std::system(session.c_str()) != 0) {
-        throw std::runtime_error("cannot start tmux");
-    }
+    runTmux(session);
 }
 
 TmuxSession::~TmuxSession() {
-    std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+    // A server that has gone already is as good as one stopped here.
+    const int stopped = std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+    static_cast<void>(stopped);
 }
 
 bool TmuxSession::exited() const {
@@ -221,11 +248,11 @@ bool TmuxSession::waitForText(const std::string& text, int milliseconds) {
 }
 
 void TmuxSession::sendKeys(const std::string& keys) {
-    std::system((tmux_ + "send-keys -t main -l " + shellQuote(keys)).c_str());
+    runTmux(tmux_ + "send-keys -t main -l " + shellQuote(keys));
 }
 
 void TmuxSession::sendKey(const std::string& key) {
-    std::system((tmux_ + "send-keys -t main " + key).c_str());
+    runTmux(tmux_ + "send-keys -t main " + key);
 }
 
 bool TmuxSession::terminalSettingsRestored() const {

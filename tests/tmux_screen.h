@@ -30,6 +30,9 @@ struct TerminalScreen {
     const ScreenCell& at(int row, int column) const { return rows.at(row - 1).at(column - 1); }
 };
 
+// `s` as one word of a shell's command line.
+std::string shellQuote(const std::string& s);
+
 // The built fchron running in `folder` inside a detached tmux session of its own.
 // `environment` goes before the program on the shell's command line ("VAR=value"),
 // `arguments` after it, both as the shell takes them. The shell that runs it outlives
@@ -43,6 +46,11 @@ class TmuxSession {
     // yet: for what only such a shell does, Ctrl-Z and fg.
     static std::unique_ptr<TmuxSession> interactiveShell(const std::string& folder,
                                                          int columns = 80, int rows = 25);
+    // A shell command line of its own in place of the built fchron (a build target,
+    // say), its exit code and the terminal's settings recorded the same way.
+    static std::unique_ptr<TmuxSession> shellCommand(const std::string& folder,
+                                                     const std::string& command, int columns = 80,
+                                                     int rows = 25);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -68,6 +76,9 @@ class TmuxSession {
     struct NoCommand {};
     TmuxSession(NoCommand, int columns, int rows);
     void start(const std::string& folder, const std::string& command);
+    // The command started with the terminal's settings and its ending recorded.
+    std::string recorded(const std::string& command) const;
+    std::string settingsBeforeCommand() const;
 
     int columns_;
     int rows_;

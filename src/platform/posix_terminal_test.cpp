@@ -204,6 +204,14 @@ class RunOnATerminal {
         return true;
     }
 
+    // A child's notice to the test; a child that cannot give it ends, and the test,
+    // reading its end of the pipe, sees that.
+    static void notify(int fd, const void* bytes, std::size_t size) {
+        if (::write(fd, bytes, size) != static_cast<ssize_t>(size)) {
+            ::_exit(1);
+        }
+    }
+
     [[noreturn]] void supervise(const std::string& name, const Options& options) {
         ::setsid();
         const int controlling = ::open(name.c_str(), O_RDWR);
@@ -224,8 +232,8 @@ class RunOnATerminal {
             ::signal(SIGTTOU, SIG_IGN);
             ::tcsetpgrp(controlling, run);
         }
-        ::write(fromSupervisor_[1], &run, sizeof run);
-        ::write(go[1], "g", 1);
+        notify(fromSupervisor_[1], &run, sizeof run);
+        notify(go[1], "g", 1);
         for (;;) {
             int status = 0;
             if (::waitpid(run, &status, WUNTRACED | WCONTINUED) != run) {
@@ -240,7 +248,7 @@ class RunOnATerminal {
                 event[0] = 'K';
                 event[1] = static_cast<char>(WTERMSIG(status));
             }
-            ::write(fromSupervisor_[1], event, 2);
+            notify(fromSupervisor_[1], event, 2);
             if (event[0] == 'K' || event[0] == 'E') {
                 ::_exit(0);
             }
@@ -271,15 +279,15 @@ class RunOnATerminal {
         sigaddset(&noticed, SIGCONT);
         sigaddset(&noticed, SIGWINCH);
         ::sigprocmask(SIG_BLOCK, &noticed, &waiting);
-        ::write(fromRun_[1], "r", 1);
+        notify(fromRun_[1], "r", 1);
         for (;;) {
             ::sigsuspend(&waiting);
             const TerminalChanges changes = terminal.changes();
             if (changes.resized) {
-                ::write(fromRun_[1], "w", 1);
+                notify(fromRun_[1], "w", 1);
             }
             if (changes.continued) {
-                ::write(fromRun_[1], "c", 1);
+                notify(fromRun_[1], "c", 1);
             }
         }
     }

@@ -32,9 +32,9 @@ class LineSieve : public BlockWatcher {
     void forgetBlock() { block_ = {}; }
 
     // Whether either text may stand in the line: false only for a line that lies in the
-    // block mapped and holds neither. A line from anywhere else may.
+    // block mapped and contains neither. A line from anywhere else may.
     // A fast path: see doc/performance.md.
-    bool mayHoldText(std::string_view line) const {
+    bool mayContainText(std::string_view line) const {
         std::size_t offset = 0;
         return !offsetInBlock(line, offset) || places_.anyIn(offset, offset + line.size());
     }
@@ -50,7 +50,7 @@ class LineSieve : public BlockWatcher {
         }
         place = std::string_view::npos;
         for (std::size_t from = 0; from < line.size(); from += BlockBits::bitsPerWord) {
-            const std::uint64_t marked = placesOfWindow(offset + from, line.size() - from);
+            const std::uint64_t marked = marksFrom(offset + from, line.size() - from);
             if (marked != 0) {
                 place = from + static_cast<std::size_t>(std::countr_zero(marked));
                 return true;
@@ -71,8 +71,8 @@ class LineSieve : public BlockWatcher {
         }
         place = std::string_view::npos;
         for (std::size_t from = 0; from < line.size(); from += BlockBits::bitsPerWord) {
-            for (std::uint64_t marked = placesOfWindow(offset + from, line.size() - from);
-                 marked != 0; marked &= marked - 1) {
+            for (std::uint64_t marked = marksFrom(offset + from, line.size() - from); marked != 0;
+                 marked &= marked - 1) {
                 const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(marked));
                 if (at + text.size() <= line.size() &&
                     sameBytes(line.data() + at, text.data(), text.size())) {
@@ -86,7 +86,7 @@ class LineSieve : public BlockWatcher {
 
   private:
     // The marked places of the 64 from `from` on, of which only the first `count` count.
-    std::uint64_t placesOfWindow(std::size_t from, std::size_t count) const {
+    std::uint64_t marksFrom(std::size_t from, std::size_t count) const {
         const std::uint64_t marked = places_.placesFrom(from);
         return count < BlockBits::bitsPerWord ? marked & ((std::uint64_t{1} << count) - 1) : marked;
     }

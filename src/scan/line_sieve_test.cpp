@@ -49,7 +49,7 @@ TEST(LineSieveTest, ALineOutsideTheBlockIsLeftToASearch) {
     const std::string elsewhere = "Ann Smith logged on at 10:00:01";
     std::size_t place = 7;
     EXPECT_FALSE(sieve.firstPlaceInBlock(elsewhere, logOn, place));
-    EXPECT_TRUE(sieve.mayHoldText(elsewhere));
+    EXPECT_TRUE(sieve.mayContainText(elsewhere));
     // Reaching past the block's end.
     EXPECT_FALSE(
         sieve.firstPlaceInBlock(std::string_view(block.data() + 20, block.size()), logOn, place));

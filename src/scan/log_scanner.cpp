@@ -67,8 +67,8 @@ bool isUploadLine(std::string_view line) {
 // upload line needs them, and a later log-on line replaces the one deferred. Most calls
 // upload nothing, so this saves the rule's work on most log-on lines: about a sixth of
 // the scan's time on a usual log. Where "logged on" leaves room for a name before it the
-// rule cannot fail, so it may wait; a line with "logged on" at its start takes the rule
-// at once, and fails at its own line; so does a line that cannot be copied.
+// rule cannot fail, so it may wait; a line with "logged on" at its start has the rule
+// applied at once, and fails at its own line; so does a line that cannot be copied.
 void deferLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
     DeferredLogOn& deferred = state.deferredLogOn;
     if (p >= 2) {
@@ -87,11 +87,11 @@ void deferLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
 }
 
 // Whether a line of the block is a log-on line and nothing else, whose rule can wait
-// where the line lies: its first marked place holds "logged on", which is therefore
+// where the line lies: its first marked place begins "logged on", which is therefore
 // the first, after the line's first byte, so that the rule cannot fail; and the line
 // begins with neither a space nor the "U" of "Uploaded file:", as an upload line does.
 // `place` is then the 0-based place of "logged on".
-bool isPlainLogOnLine(std::string_view line, const LineSieve& sieve, std::size_t& place) {
+bool isLogOnLineOnly(std::string_view line, const LineSieve& sieve, std::size_t& place) {
     if (line.empty() || line.front() == ' ' || line.front() == uploadedFile.front() ||
         !sieve.firstMarkedPlace(line, place)) {
         return false;
@@ -110,8 +110,8 @@ void deferLogOnRuleInBlock(std::string_view line, std::size_t place, ScanState& 
     deferred.present = true;
 }
 
-// The caller and time of the log-on line deferred, taken now.
-void takeDeferredLogOn(ScanState& state) {
+// The log-on rule on the line deferred, applied now.
+void applyDeferredLogOn(ScanState& state) {
     DeferredLogOn& deferred = state.deferredLogOn;
     if (deferred.present) {
         deferred.present = false;
@@ -120,15 +120,15 @@ void takeDeferredLogOn(ScanState& state) {
 }
 
 // Before the reader may read another block: a log-on line deferred where it lies in the
-// block is copied, or, without the storage for a copy, taken now.
-void keepDeferredLogOn(ScanState& state) {
+// block is copied, or, without the storage for a copy, has its rule applied now.
+void copyDeferredLogOn(ScanState& state) {
     DeferredLogOn& deferred = state.deferredLogOn;
     if (deferred.present && deferred.line.data() != deferred.copy.data()) {
         try {
             deferred.copy.assign(deferred.line);
             deferred.line = deferred.copy;
         } catch (const std::bad_alloc&) {
-            takeDeferredLogOn(state);
+            applyDeferredLogOn(state);
         }
     }
 }
@@ -154,7 +154,7 @@ void applyUploadRule(std::string_view line, ScanState& state) {
     CallerText<fileRoom> safeFile;
     file.assign(fileCode,
                 safeFile.of(leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1))));
-    takeDeferredLogOn(state);
+    applyDeferredLogOn(state);
     addEntry(file, state.caller, state.window);
     ++state.uploadCount;
 }
@@ -178,15 +178,16 @@ std::int16_t positionOfLoggedOn(std::string_view line, const LineSieve& sieve) {
     applyUploadRule(line, state);
 }
 
-// A line the sieve passes over holds neither rule's text: most lines of a log cost
-// this look and no call. A plain log-on line is deferred where it lies.
+// A line the sieve passes over contains neither rule's text: most lines of a log cost
+// this look and no function call. A log-on line that is only that is deferred where it
+// lies.
 // A fast path: see doc/performance.md.
 [[gnu::always_inline]] inline void scanLineWhereItLies(std::string_view line, ScanState& state) {
-    if (!state.sieve.mayHoldText(line)) [[likely]] {
+    if (!state.sieve.mayContainText(line)) [[likely]] {
         return;
     }
     std::size_t place = 0;
-    if (isPlainLogOnLine(line, state.sieve, place)) {
+    if (isLogOnLineOnly(line, state.sieve, place)) {
         deferLogOnRuleInBlock(line, place, state);
         return;
     }
@@ -277,7 +278,7 @@ ScanState::ScanState() : sieve(loggedOn, uploadedFile) {}
 
 void scanLine(std::string_view line, ScanState& state) {
     scanLineWhereItLies(line, state);
-    takeDeferredLogOn(state);
+    applyDeferredLogOn(state);
 }
 
 bool isLogOnLine(std::string_view line) {
@@ -309,20 +310,20 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
             status.lineBegins();
             scanOneLine(files.readLineView(callerLogFile));
             // A next line that lies whole in the block comes with its end test, found
-            // data: most lines of a log come this way, without a call of the reader.
+            // data: most lines of a log come this way, without asking the reader.
             // A fast path: see doc/performance.md.
             linesInBlock.takeAll([&](std::string_view line) {
                 status.lineBegins();
                 scanOneLine(line);
             });
-            keepDeferredLogOn(state);
+            copyDeferredLogOn(state);
         } while (files.atEnd(callerLogFile) == 0);
     } catch (...) {
-        takeDeferredLogOn(state);
+        applyDeferredLogOn(state);
         status.showAllDue();
         throw;
     }
-    takeDeferredLogOn(state);
+    applyDeferredLogOn(state);
     status.showAllDue();
     files.closeAll();
 }

@@ -12,8 +12,8 @@
 
 namespace fchron {
 
-// A log-on line whose caller and time the log-on rule has yet to take into the caller
-// context: the rules in log_scanner.cpp wait with it for an upload line. The line where
+// A log-on line whose caller and time the log-on rule has yet to write into the
+// caller context: the rules in log_scanner.cpp wait with it for an upload line. The line where
 // it lies in the caller log's block, or in a copy once that block may go; the position
 // of "logged on" in it.
 struct DeferredLogOn {

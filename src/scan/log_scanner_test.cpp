@@ -203,7 +203,7 @@ const TimeCase timeCases[] = {
     TimeCase{"fewerThanEightLeft", "Sue logged on at 9:15", "Sue", "9:15"},
     TimeCase{"nothingLeft", "Sue logged on at ", "Sue", ""},
     TimeCase{"onlyTheSpaceBefore", " logged on at 10:10:10", "", "10:10:10"},
-    // The first place where "logged on" may stand holds something else, or lies past
+    // The first place where "logged on" may stand has something else, or lies past
     // the first word of the sieve's marks; the line may be an upload line by its
     // first byte; "logged on" comes twice.
     TimeCase{"decoyBefore", "Ann lagged on, logged on at 10:00:01", "Ann lagged on,", "10:00:01"},

@@ -91,7 +91,7 @@ void deferLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
 // the first, after the line's first byte, so that the rule cannot fail; and the line
 // begins with neither a space nor the "U" of "Uploaded file:", as an upload line does.
 // `place` is then the 0-based place of "logged on".
-bool isLogOnLineOnly(std::string_view line, const LineSieve& sieve, std::size_t& place) {
+inline bool isLogOnLineOnly(std::string_view line, const LineSieve& sieve, std::size_t& place) {
     if (line.empty() || line.front() == ' ' || line.front() == uploadedFile.front() ||
         !sieve.firstMarkedPlace(line, place)) {
         return false;

@@ -179,8 +179,8 @@ std::int16_t positionOfLoggedOn(std::string_view line, const LineSieve& sieve) {
 }
 
 // A line the sieve passes over contains neither rule's text: most lines of a log cost
-// this look and no function call. A log-on line that is only that is deferred where it
-// lies.
+// this look and no function call. A line that is a log-on line and nothing else is
+// deferred where it lies.
 // A fast path: see doc/performance.md.
 [[gnu::always_inline]] inline void scanLineWhereItLies(std::string_view line, ScanState& state) {
     if (!state.sieve.mayContainText(line)) [[likely]] {

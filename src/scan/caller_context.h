@@ -17,6 +17,7 @@ class CallTime {
     static constexpr std::size_t capacity = 12;
 
     // The code and the time together are at most capacity bytes.
+    // A fast path: see doc/performance.md.
     void assign(std::string_view code, std::string_view time) {
         std::memcpy(bytes_.data(), code.data(), code.size());
         copyTime(bytes_.data() + code.size(), time);

@@ -18,10 +18,11 @@ constexpr bool isControlByte(char c) {
 }
 
 // Whether any byte of the text is a control byte. A name or a file name nearly never
-// holds one, and one is looked for in a name on every log-on line: eight bytes at a
+// contains one, and one is looked for in a name on every log-on line: eight bytes at a
 // time, each word tested for a byte below 0x20 and for DEL at once, the last eight
 // bytes taken last and overlapping the eight before.
-inline bool holdsControlByte(std::string_view text) {
+// A fast path: see doc/performance.md.
+inline bool containsControlByte(std::string_view text) {
     constexpr std::size_t wordSize = sizeof(std::uint64_t);
     if (text.size() < wordSize) {
         return std::any_of(text.begin(), text.end(), isControlByte);
@@ -48,10 +49,10 @@ inline bool holdsControlByte(std::string_view text) {
 template <std::size_t Room>
 class CallerText {
   public:
-    // A view of the text itself when it holds no control byte, as nearly every line does.
+    // A view of the text itself when it contains no control byte, as nearly every line does.
     std::string_view of(std::string_view text) {
         text = text.substr(0, std::min(text.size(), Room));
-        if (!holdsControlByte(text)) {
+        if (!containsControlByte(text)) {
             return text;
         }
         std::replace_copy_if(text.begin(), text.end(), bytes_.begin(), isControlByte, '?');

@@ -15,12 +15,12 @@ TEST(CallerTextTest, FindsAControlByteAtAnyPlaceOfAnyLength) {
     for (std::size_t length = 0; length <= 40; ++length) {
         for (const char filler : plain) {
             const std::string text(length, filler);
-            EXPECT_FALSE(holdsControlByte(text)) << length << " " << int{filler};
+            EXPECT_FALSE(containsControlByte(text)) << length << " " << int{filler};
             for (std::size_t at = 0; at < length; ++at) {
                 for (const char control : controls) {
                     std::string marked = text;
                     marked[at] = control;
-                    EXPECT_TRUE(holdsControlByte(marked))
+                    EXPECT_TRUE(containsControlByte(marked))
                         << length << " " << at << " " << int{control} << " in " << int{filler};
                 }
             }

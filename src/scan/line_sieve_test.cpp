@@ -49,7 +49,7 @@ TEST(LineSieveTest, ALineOutsideTheBlockIsLeftToASearch) {
     const std::string elsewhere = "Ann Smith logged on at 10:00:01";
     std::size_t place = 7;
     EXPECT_FALSE(sieve.firstPlaceInBlock(elsewhere, logOn, place));
-    EXPECT_TRUE(sieve.mayHoldRuleText(elsewhere));
+    EXPECT_TRUE(sieve.mayContainText(elsewhere));
     // Reaching past the block's end.
     EXPECT_FALSE(
         sieve.firstPlaceInBlock(std::string_view(block.data() + 20, block.size()), logOn, place));
@@ -58,47 +58,39 @@ TEST(LineSieveTest, ALineOutsideTheBlockIsLeftToASearch) {
     EXPECT_FALSE(sieve.firstPlaceInBlock(std::string_view(block.data(), 10), logOn, place));
 }
 
-// A plain log-on line is told at its first likely place; anything else is left to the
-// rules: a log-on text at the start (its rule fails), a line that may be an upload line
-// (a leading space, or the upload text's first byte first), a first likely place that
-// does not hold the text, a text cut by the line's end, a text past the first 64 bytes.
-TEST(LineSieveTest, APlainLogOnLineIsToldAtItsFirstLikelyPlace) {
-    struct PlainCase {
-        std::string line;
-        bool plain;
-        std::size_t place;
-    };
-    const PlainCase cases[] = {
-        {"Ann Smith logged on at 10:00:01", true, 10},
-        {"Bob logged on logged on", true, 4},
-        {"logged on at 10:00:01", false, 0},
-        {" Ann logged on at 10:00:01", false, 0},
-        {"Uma logged on at 10:00:01", false, 0},
-        {"Ann lagged on, logged on", false, 0},
-        {"Bob logged o", false, 0},
-        {std::string(60, 'x') + " logged on", true, 61},
-        {std::string(70, 'x') + " logged on", false, 0},
-        {"    Read messages in conference 2", false, 0},
+// The first marked place of a line of the block lies at or before the first place of
+// either text, and is npos only in a line where neither text's first byte stands.
+TEST(LineSieveTest, FirstMarkedPlaceComesNoLaterThanEitherText) {
+    const std::string lines[] = {
+        "Ann Smith logged on at 10:00:01",
+        "    Uploaded file: LOGGED.ZIP logged on",
+        "Uma logged on at 10:00:01",
+        "lxxxxxxxn lagged on, then logged on at 10:00:01",
+        "logged on",
+        std::string(70, 'x') + " logged on",
+        std::string(130, ' ') + "Uploaded file: X",
+        "    Read messages in conference 2",
+        "",
     };
     LineSieve sieve(logOn, upload);
-    for (const PlainCase& c : cases) {
-        for (const std::size_t offset : {0u, 1u, 63u, 64u, 300u}) {
+    for (const std::string& line : lines) {
+        for (std::size_t offset = 0; offset + line.size() <= 512; offset += 37) {
             std::string block(512, 'n');
-            block.replace(offset, c.line.size(), c.line);
+            block.replace(offset, line.size(), line);
             sieve.blockArrived(block);
+            const std::string_view inBlock(block.data() + offset, line.size());
             std::size_t place = 7;
-            EXPECT_EQ(sieve.isPlainLogOnLine(std::string_view(block.data() + offset, c.line.size()),
-                                             place),
-                      c.plain)
-                << c.line << " at " << offset;
-            if (c.plain) {
-                EXPECT_EQ(place, c.place) << c.line << " at " << offset;
+            ASSERT_TRUE(sieve.firstMarkedPlace(inBlock, place));
+            EXPECT_LE(place, inBlock.find(logOn)) << line << " at " << offset;
+            EXPECT_LE(place, inBlock.find(upload)) << line << " at " << offset;
+            if (inBlock.find_first_of("lU") == std::string_view::npos) {
+                EXPECT_EQ(place, std::string_view::npos) << line << " at " << offset;
             }
         }
     }
     const std::string elsewhere = "Ann Smith logged on at 10:00:01";
     std::size_t place = 0;
-    EXPECT_FALSE(sieve.isPlainLogOnLine(elsewhere, place));
+    EXPECT_FALSE(sieve.firstMarkedPlace(elsewhere, place));
 }
 
 }  // namespace

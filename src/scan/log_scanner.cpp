@@ -5,6 +5,7 @@
 
 #include "failure/run_failure.h"
 #include "scan/caller_text.h"
+#include "text/same_bytes.h"
 #include "text/string_ops.h"
 
 namespace fchron {
@@ -57,53 +58,79 @@ void applyLogOnRule(std::string_view line, std::int16_t p, CallerContext& caller
     caller.timeField.assign(timeCode, safeTime.of(time));
 }
 
-// The log-on rule, held: where "logged on" leaves room for a name before it, the rule
-// cannot fail, so it can wait for the upload line that needs its caller and time, and a
-// later log-on line replaces both fields. A line with "logged on" at its start takes the
-// rule at once, and fails at its own line; so does a line that cannot be copied.
-void holdLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
-    HeldLogOn& held = state.heldLogOn;
-    if (p >= 2) {
-        try {
-            held.copy.assign(line);
-            held.line = held.copy;
-            held.place = p;
-            held.held = true;
-            return;
-        } catch (const std::bad_alloc&) {
-            held.held = false;
-        }
-    }
-    applyLogOnRule(line, p, state.caller);
-    held.held = false;
-}
-
-// The caller and time of the log-on line held, taken now.
-void takeHeldLogOn(ScanState& state) {
-    HeldLogOn& held = state.heldLogOn;
-    if (held.held) {
-        held.held = false;
-        applyLogOnRule(held.line, held.place, state.caller);
-    }
-}
-
-// Before the reader may read another block: a log-on line held where it lies in the
-// block is copied, or, without the storage for a copy, taken now.
-void keepHeldLogOn(ScanState& state) {
-    HeldLogOn& held = state.heldLogOn;
-    if (held.held && held.line.data() != held.copy.data()) {
-        try {
-            held.copy.assign(held.line);
-            held.line = held.copy;
-        } catch (const std::bad_alloc&) {
-            takeHeldLogOn(state);
-        }
-    }
-}
-
 // The line, after its leading spaces, begins with exactly "Uploaded file:".
 bool isUploadLine(std::string_view line) {
     return textEquals(leftPart(trimLeadingSpaces(line), 14), uploadedFile);
+}
+
+// The log-on rule, deferred: a log-on line's caller and time are made only when an
+// upload line needs them, and a later log-on line replaces the one deferred. Most calls
+// upload nothing, so this saves the rule's work on most log-on lines: about a sixth of
+// the scan's time on a usual log. Where "logged on" leaves room for a name before it the
+// rule cannot fail, so it may wait; a line with "logged on" at its start has the rule
+// applied at once, and fails at its own line; so does a line that cannot be copied.
+void deferLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
+    DeferredLogOn& deferred = state.deferredLogOn;
+    if (p >= 2) {
+        try {
+            deferred.copy.assign(line);
+            deferred.line = deferred.copy;
+            deferred.position = p;
+            deferred.present = true;
+            return;
+        } catch (const std::bad_alloc&) {
+            deferred.present = false;
+        }
+    }
+    applyLogOnRule(line, p, state.caller);
+    deferred.present = false;
+}
+
+// Whether a line of the block is a log-on line and nothing else, whose rule can wait
+// where the line lies: its first marked place begins "logged on", which is therefore
+// the first, after the line's first byte, so that the rule cannot fail; and the line
+// begins with neither a space nor the "U" of "Uploaded file:", as an upload line does.
+// `place` is then the 0-based place of "logged on".
+inline bool isLogOnLineOnly(std::string_view line, const LineSieve& sieve, std::size_t& place) {
+    if (line.empty() || line.front() == ' ' || line.front() == uploadedFile.front() ||
+        !sieve.firstMarkedPlace(line, place)) {
+        return false;
+    }
+    return place != 0 && place != std::string_view::npos &&
+           place + loggedOn.size() <= line.size() &&
+           sameBytes(line.data() + place, loggedOn.data(), loggedOn.size());
+}
+
+// A log-on line of the block deferred where it lies, without a copy: the caller log's
+// common log-on line.
+void deferLogOnRuleInBlock(std::string_view line, std::size_t place, ScanState& state) {
+    DeferredLogOn& deferred = state.deferredLogOn;
+    deferred.line = line;
+    deferred.position = static_cast<std::int16_t>(place + 1);
+    deferred.present = true;
+}
+
+// The log-on rule on the line deferred, applied now.
+void applyDeferredLogOn(ScanState& state) {
+    DeferredLogOn& deferred = state.deferredLogOn;
+    if (deferred.present) {
+        deferred.present = false;
+        applyLogOnRule(deferred.line, deferred.position, state.caller);
+    }
+}
+
+// Before the reader may read another block: a log-on line deferred where it lies in the
+// block is copied, or, without the storage for a copy, has its rule applied now.
+void copyDeferredLogOn(ScanState& state) {
+    DeferredLogOn& deferred = state.deferredLogOn;
+    if (deferred.present && deferred.line.data() != deferred.copy.data()) {
+        try {
+            deferred.copy.assign(deferred.line);
+            deferred.line = deferred.copy;
+        } catch (const std::bad_alloc&) {
+            applyDeferredLogOn(state);
+        }
+    }
 }
 
 // The entry is five spaces, the file field, the caller field and the time, joined as
@@ -127,19 +154,13 @@ void applyUploadRule(std::string_view line, ScanState& state) {
     CallerText<fileRoom> safeFile;
     file.assign(fileCode,
                 safeFile.of(leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1))));
-    takeHeldLogOn(state);
+    applyDeferredLogOn(state);
     addEntry(file, state.caller, state.window);
     ++state.uploadCount;
 }
 
-}  // namespace
-
-ScanState::ScanState() : sieve(loggedOn, uploadedFile) {}
-
-namespace {
-
 // findText(line, "logged on"): for a line in the block, from the places the sieve marked.
-std::int16_t placeOfLoggedOn(std::string_view line, const LineSieve& sieve) {
+std::int16_t positionOfLoggedOn(std::string_view line, const LineSieve& sieve) {
     std::size_t place = 0;
     if (!sieve.firstPlaceInBlock(line, loggedOn, place)) {
         return findLoggedOn.findIn(line);
@@ -150,108 +171,114 @@ std::int16_t placeOfLoggedOn(std::string_view line, const LineSieve& sieve) {
 // Both rules on a line the sieve has not passed over. Log-on first: a line that is both
 // takes its caller and time from itself.
 [[gnu::noinline]] void applyRules(std::string_view line, ScanState& state) {
-    const std::int16_t p = placeOfLoggedOn(line, state.sieve);
+    const std::int16_t p = positionOfLoggedOn(line, state.sieve);
     if (p != 0) {
-        holdLogOnRule(line, p, state);
+        deferLogOnRule(line, p, state);
     }
     applyUploadRule(line, state);
 }
 
-// A line the sieve passes over holds neither rule's text: most lines of a log cost
-// this look and no call. A plain log-on line is held where it lies.
-[[gnu::always_inline]] inline void scanLineInPlace(std::string_view line, ScanState& state) {
-    if (!state.sieve.mayHoldRuleText(line)) [[likely]] {
+// A line the sieve passes over contains neither rule's text: most lines of a log cost
+// this look and no function call. A line that is a log-on line and nothing else is
+// deferred where it lies.
+// A fast path: see doc/performance.md.
+[[gnu::always_inline]] inline void scanLineWhereItLies(std::string_view line, ScanState& state) {
+    if (!state.sieve.mayContainText(line)) [[likely]] {
         return;
     }
     std::size_t place = 0;
-    if (state.sieve.isPlainLogOnLine(line, place)) {
-        HeldLogOn& held = state.heldLogOn;
-        held.line = line;
-        held.place = static_cast<std::int16_t>(place + 1);
-        held.held = true;
+    if (isLogOnLineOnly(line, state.sieve, place)) {
+        deferLogOnRuleInBlock(line, place, state);
         return;
     }
     applyRules(line, state);
 }
 
-// The ticks and counts of the lines scanned, shown in order. The screen shows nothing of
-// a rule's work but the count, so the lines of a stretch in which the count stands are
-// shown together: when the count changes, after a few dozen lines, so that a spinner on
-// the display keeps turning, and at the end. Before the reader waits for more of the
-// log, and before a failure goes on, everything due is shown: the lines before, and the
-// tick of the line being read or scanned, which came before it.
-class LinesShown {
+// The status of the lines scanned but not shown yet: their ticks and the count after
+// each, shown in order. The screen shows nothing of a rule's work but the count, so the
+// lines of a stretch in which the count stands are shown together: when the count
+// changes, after a few dozen lines, so that a spinner on the display keeps turning, and
+// at the end. Before the reader waits for more of the log, and before a failure goes
+// on, everything due is shown: the lines before, and the tick of the line being read or
+// scanned, which came before it.
+class PendingStatus {
   public:
-    LinesShown(StatusScreen& screen, std::int64_t count) : screen_(screen), count_(count) {}
+    PendingStatus(StatusScreen& screen, std::int64_t uploadCount)
+        : screen_(screen), uploadCount_(uploadCount) {}
 
-    void lineBegins() { lineOpen_ = true; }
+    void lineBegins() { lineBegun_ = true; }
 
     // The line's tick, unless shown already, and its count.
-    void lineEnds(std::int64_t count) {
-        lineOpen_ = false;
+    // A fast path: see doc/performance.md.
+    void lineEnds(std::int64_t uploadCount) {
+        lineBegun_ = false;
         if (tickShown_) [[unlikely]] {
             tickShown_ = false;
-            screen_.count(count);
-            count_ = count;
+            screen_.count(uploadCount);
+            uploadCount_ = uploadCount;
             return;
         }
-        if (count != count_ || waiting_ == most) {
-            showWaiting();
-            count_ = count;
+        if (uploadCount != uploadCount_ || pendingLines_ == mostPendingLines) {
+            showPendingLines();
+            uploadCount_ = uploadCount;
         }
-        ++waiting_;
+        ++pendingLines_;
     }
 
     void showAllDue() {
-        showWaiting();
-        if (lineOpen_ && !tickShown_) {
+        showPendingLines();
+        if (lineBegun_ && !tickShown_) {
             screen_.tick();
             tickShown_ = true;
         }
     }
 
   private:
-    static constexpr std::size_t most = 64;
+    static constexpr std::size_t mostPendingLines = 64;
 
-    void showWaiting() {
-        screen_.tickAndCountLines(waiting_, count_);
-        waiting_ = 0;
+    void showPendingLines() {
+        screen_.tickAndCountLines(pendingLines_, uploadCount_);
+        pendingLines_ = 0;
     }
 
     StatusScreen& screen_;
-    std::int64_t count_;
+    // The count the pending lines show.
+    std::int64_t uploadCount_;
     // Lines whose tick and count are still to be shown.
-    std::size_t waiting_ = 0;
-    bool lineOpen_ = false;
+    std::size_t pendingLines_ = 0;
+    bool lineBegun_ = false;
     bool tickShown_ = false;
 };
 
-// For the scan: shows what is due before a wait, then tells the run's own notice.
-class ShownBeforeWait {
+// For the scan: shows the pending status before the reader waits, then tells the run's
+// own notice.
+class StatusBeforeWait {
   public:
-    ShownBeforeWait(LineReader& files, LinesShown& shown)
-        : files_(files), outer_(files.beforeWait()) {
-        files_.setBeforeWait([this, &shown] {
-            shown.showAllDue();
-            if (outer_) {
-                outer_();
+    StatusBeforeWait(LineReader& files, PendingStatus& status)
+        : files_(files), runNotice_(files.beforeWait()) {
+        files_.setBeforeWait([this, &status] {
+            status.showAllDue();
+            if (runNotice_) {
+                runNotice_();
             }
         });
     }
-    ~ShownBeforeWait() { files_.setBeforeWait(outer_); }
-    ShownBeforeWait(const ShownBeforeWait&) = delete;
-    ShownBeforeWait& operator=(const ShownBeforeWait&) = delete;
+    ~StatusBeforeWait() { files_.setBeforeWait(runNotice_); }
+    StatusBeforeWait(const StatusBeforeWait&) = delete;
+    StatusBeforeWait& operator=(const StatusBeforeWait&) = delete;
 
   private:
     LineReader& files_;
-    WaitNotice outer_;
+    WaitNotice runNotice_;
 };
 
 }  // namespace
 
+ScanState::ScanState() : sieve(loggedOn, uploadedFile) {}
+
 void scanLine(std::string_view line, ScanState& state) {
-    scanLineInPlace(line, state);
-    takeHeldLogOn(state);
+    scanLineWhereItLies(line, state);
+    applyDeferredLogOn(state);
 }
 
 bool isLogOnLine(std::string_view line) {
@@ -267,36 +294,37 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
         LineSieve& sieve;
         ~BlockForgotten() { sieve.forgetBlock(); }
     } forgotten{state.sieve};
-    BlockLines blockLines = files.blockLines(callerLogFile);
-    LinesShown shown(screen, state.uploadCount);
-    const ShownBeforeWait shownBeforeWait(files, shown);
+    BlockLines linesInBlock = files.blockLines(callerLogFile);
+    PendingStatus status(screen, state.uploadCount);
+    const StatusBeforeWait statusBeforeWait(files, status);
     // The line is looked at where it lies; nothing of it is kept but a log-on line
-    // held, which is copied before the block may go.
+    // deferred, which is copied before the block may go.
     auto scanOneLine = [&](std::string_view line) {
-        scanLineInPlace(line, state);
-        shown.lineEnds(state.uploadCount);
+        scanLineWhereItLies(line, state);
+        status.lineEnds(state.uploadCount);
     };
     try {
         // The end test follows the body: even an empty log is read once, and that read
         // fails.
         do {
-            shown.lineBegins();
+            status.lineBegins();
             scanOneLine(files.readLineView(callerLogFile));
-            // A next line held whole in the block comes with its end test, found data:
-            // most lines of a log come this way, without a call of the reader.
-            blockLines.forEach([&](std::string_view line) {
-                shown.lineBegins();
+            // A next line that lies whole in the block comes with its end test, found
+            // data: most lines of a log come this way, without asking the reader.
+            // A fast path: see doc/performance.md.
+            linesInBlock.forEach([&](std::string_view line) {
+                status.lineBegins();
                 scanOneLine(line);
             });
-            keepHeldLogOn(state);
+            copyDeferredLogOn(state);
         } while (files.atEnd(callerLogFile) == 0);
     } catch (...) {
-        takeHeldLogOn(state);
-        shown.showAllDue();
+        applyDeferredLogOn(state);
+        status.showAllDue();
         throw;
     }
-    takeHeldLogOn(state);
-    shown.showAllDue();
+    applyDeferredLogOn(state);
+    status.showAllDue();
     files.closeAll();
 }
 

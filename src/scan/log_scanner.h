@@ -9,31 +9,30 @@
 #include "scan/line_sieve.h"
 #include "scan/upload_window.h"
 #include "text/byte_string.h"
-#include "text/fixed_field.h"
 
 namespace fchron {
 
-// A log-on line whose caller and time have not been taken into the caller context yet:
-// only an upload line needs them, and most calls upload nothing. The line where it lies
-// in the caller log's block, or in a copy once that block may go; the place of
-// "logged on" in it.
-struct HeldLogOn {
+// A log-on line whose caller and time the log-on rule has yet to write into the
+// caller context: the rules in log_scanner.cpp wait with it for an upload line. The line where
+// it lies in the caller log's block, or in a copy once that block may go; the position
+// of "logged on" in it.
+struct DeferredLogOn {
     std::string_view line;
     ByteString copy;
-    std::int16_t place = 0;
-    bool held = false;
+    std::int16_t position = 0;
+    bool present = false;
 };
 
 // What the scan builds; owned by the run driver for the whole run.
 struct ScanState {
-    // As the log-on rule left it, once no log-on line is held (heldLogOn).
+    // As the log-on rule left it, once no log-on line is deferred.
     CallerContext caller;
-    HeldLogOn heldLogOn;
+    DeferredLogOn deferredLogOn;
     UploadWindow window;
     // Every upload line of the log, however long it is.
     std::int64_t uploadCount = 0;
-    // Watches the caller log's blocks; kept for the run, as the log stays open after a
-    // failure of the scan.
+    // Where the rules' texts may stand in the caller log's blocks; kept for the run, as
+    // the log stays open after a failure of the scan.
     LineSieve sieve;
 
     ScanState();

@@ -13,6 +13,7 @@
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_standard_output.h"
 #include "platform/testing/fake_terminal.h"
+#include "text/candidate_map.h"
 
 namespace fchron {
 namespace {
@@ -39,19 +40,75 @@ ByteString uploadLine(const ByteString& fileText) {
     return "    Uploaded file: " + fileText + "~";
 }
 
-ScanState scanned(const Lines& lines, ScanState state = {}) {
-    for (const ByteString& line : lines) {
-        scanLine(line, state);
-    }
-    return state;
-}
-
 std::vector<ByteString> slotsOf(const UploadWindow& window) {
     std::vector<ByteString> slots;
     for (int number = 1; number <= UploadWindow::slotCount; ++number) {
         slots.push_back(window.slot(number));
     }
     return slots;
+}
+
+void expectSameState(const ScanState& actual, const ScanState& expected) {
+    EXPECT_EQ(actual.caller.callerField.text(), expected.caller.callerField.text());
+    EXPECT_EQ(actual.caller.timeField.text(), expected.caller.timeField.text());
+    EXPECT_EQ(slotsOf(actual.window), slotsOf(expected.window));
+    EXPECT_EQ(actual.uploadCount, expected.uploadCount);
+}
+
+// What scanning some lines left, and the failure it ended with (0: none).
+struct Scanned {
+    ScanState state;
+    int failure = 0;
+};
+
+Scanned scanLines(const std::vector<std::string_view>& lines, ScanState state) {
+    try {
+        for (const std::string_view line : lines) {
+            scanLine(line, state);
+        }
+    } catch (const RunFailure& failure) {
+        return {state, failure.number()};
+    }
+    return {state, 0};
+}
+
+// The lines scanned the two ways a line can come to the rules: as a line that lies
+// elsewhere, which the rules search; and where it lies in a block the sieve was shown,
+// at every offset of a word of the sieve's marks, which the sieve may pass over. Both
+// ways must come to the same state and the same failure; the first is given back. Lines
+// too long to lie in one block together come only the first way, as from the reader.
+Scanned scannedBothWays(const Lines& lines, const ScanState& start = {}) {
+    const Scanned elsewhere = scanLines({lines.begin(), lines.end()}, start);
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+        ByteString block(offset, 'x');
+        std::vector<std::size_t> starts;
+        for (const ByteString& line : lines) {
+            block += "\r\n";
+            starts.push_back(block.size());
+            block += line;
+        }
+        if (block.size() > CandidateMap::largestBlock) {
+            break;
+        }
+        std::vector<std::string_view> inBlock;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            inBlock.emplace_back(block.data() + starts[i], lines[i].size());
+        }
+        ScanState state = start;
+        state.sieve.blockArrived(block);
+        Scanned sieved = scanLines(inBlock, state);
+        sieved.state.sieve.forgetBlock();
+        SCOPED_TRACE(testing::Message() << "lines in a block from offset " << offset);
+        EXPECT_EQ(sieved.failure, elsewhere.failure);
+        expectSameState(sieved.state, elsewhere.state);
+    }
+    return elsewhere;
+}
+
+ScanState scanned(const Lines& lines, const ScanState& start = {}) {
+    Scanned both = scannedBothWays(lines, start);
+    EXPECT_EQ(both.failure, 0);
+    return both.state;
 }
 
 TEST(LogScannerTest, ThreeUploadsFillTheNewestSlotsOldestFirst) {
@@ -138,16 +195,26 @@ TEST_P(LogOnTimeTest, TakesEightCharactersAfterOnAt) {
     EXPECT_EQ(state.window.slot(12), entryOf("T.ZIP", c.caller, c.time));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogOnTimeTest,
-    testing::Values(
-        TimeCase{"usual", "Eve Adams logged on at 07:45:12 on 03-14-95", "Eve Adams", "07:45:12"},
-        // Without " on at " the time is taken from position 7 of the line.
-        TimeCase{"withoutOnAt", "Joe Bloggs logged on 09:00:00", "Joe Bloggs", "oggs log"},
-        TimeCase{"fewerThanEightLeft", "Sue logged on at 9:15", "Sue", "9:15"},
-        TimeCase{"nothingLeft", "Sue logged on at ", "Sue", ""},
-        TimeCase{"onlyTheSpaceBefore", " logged on at 10:10:10", "", "10:10:10"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const TimeCase timeCases[] = {
+    TimeCase{"usual", "Eve Adams logged on at 07:45:12 on 03-14-95", "Eve Adams", "07:45:12"},
+    // Without " on at " the time is taken from position 7 of the line.
+    TimeCase{"withoutOnAt", "Joe Bloggs logged on 09:00:00", "Joe Bloggs", "oggs log"},
+    TimeCase{"fewerThanEightLeft", "Sue logged on at 9:15", "Sue", "9:15"},
+    TimeCase{"nothingLeft", "Sue logged on at ", "Sue", ""},
+    TimeCase{"onlyTheSpaceBefore", " logged on at 10:10:10", "", "10:10:10"},
+    // The first place where "logged on" may stand has something else, or lies past
+    // the first word of the sieve's marks; the line may be an upload line by its
+    // first byte; "logged on" comes twice.
+    TimeCase{"decoyBefore", "Ann lagged on, logged on at 10:00:01", "Ann lagged on,", "10:00:01"},
+    TimeCase{"pastTheFirstWord", ByteString(70, 'x') + " logged on at 10:00:02",
+             ByteString(24, 'x'), "10:00:02"},
+    TimeCase{"beginningWithU", "Uma logged on at 10:00:03", "Uma", "10:00:03"},
+    TimeCase{"beginningWithASpace", " Ann logged on at 10:00:05", " Ann", "10:00:05"},
+    TimeCase{"twiceInTheLine", "Bob logged on logged on at 10:00:04", "Bob", "10:00:04"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogOnTimeTest, testing::ValuesIn(timeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogScannerTest, TimeAtTheEndOfTheLongestLineIsEmpty) {
     // " on at " ends the line: its position plus 7 lies beyond the largest 16-bit position.
@@ -186,35 +253,33 @@ TEST_P(UploadRuleTest, RecognisesTheWordsAfterLeadingSpacesOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UploadRuleTest,
-    testing::Values(
-        // The rest is counted from position 20 of the line as read, not of the trimmed words.
-        UploadCase{"noLeadingSpace", "Uploaded file: ABCDEF.ZIP~", true, "EF.ZIP"},
-        UploadCase{"twoLeadingSpaces", "  Uploaded file: ABCDEF.ZIP~", true, "CDEF.ZIP"},
-        UploadCase{"fourLeadingSpaces", "    Uploaded file: ABCDEF.ZIP~", true, "ABCDEF.ZIP"},
-        UploadCase{"exactlyTwentyCharacters", "    Uploaded file: X", true, ""},
-        // The line reader drops zero bytes; one that came all the same is a control byte.
-        UploadCase{"zeroByteInTheName", "    Uploaded file: A\0B~"s, true, "A?B"},
-        // Any number of leading spaces.
-        UploadCase{"sevenLeadingSpaces", "       Uploaded file: ABCDEF.ZIP~", true,
-                   "e: ABCDEF.ZIP"},
-        UploadCase{"eightLeadingSpaces", "        Uploaded file: ABCDEF.ZIP~", true,
-                   "le: ABCDEF.ZIP"},
-        UploadCase{"nineLeadingSpaces", "         Uploaded file: ABCDEF.ZIP~", true,
-                   "ile: ABCDEF.ZIP"},
-        UploadCase{"seventeenLeadingSpaces", ByteString(17, ' ') + "Uploaded file: X~", true,
-                   "loaded file: X"},
-        UploadCase{"leadingTab", "\tUploaded file: ABCDEF.ZIP~", false, ""},
-        UploadCase{"lowerCase", "    uploaded file: ABCDEF.ZIP~", false, ""},
-        UploadCase{"capitals", "    UPLOADED FILE: ABCDEF.ZIP~", false, ""},
-        UploadCase{"withoutColon", "    Uploaded file ABCDEF.ZIP~", false, ""},
-        UploadCase{"notAtTheStart", "    Fay Uploaded file: ABCDEF.ZIP~", false, ""},
-        UploadCase{"spacesOnly", ByteString(30, ' '), false, ""},
-        UploadCase{"eightSpacesThenAZeroByte", ByteString(8, ' ') + "\0Uploaded file: ABCDEF.ZIP~"s,
-                   false, ""},
-        UploadCase{"wordsCutShort", "        Uploaded fil", false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+const UploadCase uploadCases[] = {
+    // The rest is counted from position 20 of the line as read, not of the trimmed words.
+    UploadCase{"noLeadingSpace", "Uploaded file: ABCDEF.ZIP~", true, "EF.ZIP"},
+    UploadCase{"twoLeadingSpaces", "  Uploaded file: ABCDEF.ZIP~", true, "CDEF.ZIP"},
+    UploadCase{"fourLeadingSpaces", "    Uploaded file: ABCDEF.ZIP~", true, "ABCDEF.ZIP"},
+    UploadCase{"exactlyTwentyCharacters", "    Uploaded file: X", true, ""},
+    // The line reader drops zero bytes; one that came all the same is a control byte.
+    UploadCase{"zeroByteInTheName", "    Uploaded file: A\0B~"s, true, "A?B"},
+    // Any number of leading spaces.
+    UploadCase{"sevenLeadingSpaces", "       Uploaded file: ABCDEF.ZIP~", true, "e: ABCDEF.ZIP"},
+    UploadCase{"eightLeadingSpaces", "        Uploaded file: ABCDEF.ZIP~", true, "le: ABCDEF.ZIP"},
+    UploadCase{"nineLeadingSpaces", "         Uploaded file: ABCDEF.ZIP~", true, "ile: ABCDEF.ZIP"},
+    UploadCase{"seventeenLeadingSpaces", ByteString(17, ' ') + "Uploaded file: X~", true,
+               "loaded file: X"},
+    UploadCase{"leadingTab", "\tUploaded file: ABCDEF.ZIP~", false, ""},
+    UploadCase{"lowerCase", "    uploaded file: ABCDEF.ZIP~", false, ""},
+    UploadCase{"capitals", "    UPLOADED FILE: ABCDEF.ZIP~", false, ""},
+    UploadCase{"withoutColon", "    Uploaded file ABCDEF.ZIP~", false, ""},
+    UploadCase{"notAtTheStart", "    Fay Uploaded file: ABCDEF.ZIP~", false, ""},
+    UploadCase{"spacesOnly", ByteString(30, ' '), false, ""},
+    UploadCase{"eightSpacesThenAZeroByte", ByteString(8, ' ') + "\0Uploaded file: ABCDEF.ZIP~"s,
+               false, ""},
+    UploadCase{"wordsCutShort", "        Uploaded fil", false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UploadRuleTest, testing::ValuesIn(uploadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogScannerTest, LineThatIsBothTakesItsOwnCaller) {
     const ByteString both = "Uploaded file: by Kim logged on at 11:22:33";
@@ -225,31 +290,22 @@ TEST(LogScannerTest, LineThatIsBothTakesItsOwnCaller) {
               "     @X0Fim logged on at 1@X09Uploaded file: by Kim   @X0C11:22:33");
 }
 
-void expectSameState(const ScanState& actual, const ScanState& expected) {
-    EXPECT_EQ(actual.caller.callerField.text(), expected.caller.callerField.text());
-    EXPECT_EQ(actual.caller.timeField.text(), expected.caller.timeField.text());
-    EXPECT_EQ(slotsOf(actual.window), slotsOf(expected.window));
-    EXPECT_EQ(actual.uploadCount, expected.uploadCount);
-}
-
 class MalformedLineTest : public testing::TestWithParam<ByteString> {};
 
 TEST_P(MalformedLineTest, RaisesIllegalFunctionCallAndChangesNothing) {
     const ScanState before = scanned({logOnLine("Hal", "06:06:06"), uploadLine("H.ZIP")});
-    ScanState state = before;
-    try {
-        scanLine(GetParam(), state);
-        ADD_FAILURE() << "no failure was raised";
-    } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.number(), failure::IllegalFunctionCall);
-    }
-    expectSameState(state, before);
+    const Scanned after = scannedBothWays({GetParam()}, before);
+    EXPECT_EQ(after.failure, failure::IllegalFunctionCall);
+    expectSameState(after.state, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MalformedLineTest,
-                         testing::Values("logged on at 10:00:00",  // no caller before it
-                                         "    Uploaded file: ",    // 19 bytes: nothing at 20
-                                         "Uploaded file:"));
+const ByteString malformedLines[] = {
+    "logged on at 10:00:00",  // no caller before it
+    "    Uploaded file: ",    // 19 bytes: nothing at 20
+    "Uploaded file:",
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedLineTest, testing::ValuesIn(malformedLines));
 
 TEST(LogScannerTest, CountGoesOnPast32767) {
     ScanState start;
@@ -341,62 +397,6 @@ TEST_F(ScanCallerLogTest, ScansEveryLineAndClosesTheLog) {
     EXPECT_EQ(console.cursorRow(), 7);
     EXPECT_EQ(files.openFile(1), nullptr);
     EXPECT_EQ(fileSystem.openHandleCount(), 0u);
-}
-
-// The log read through its blocks finds what the rules find line by line, wherever the
-// lines lie: each line of the log below is moved across every place of a block's edge
-// by a first line of 0 to 512 bytes. Near misses of both texts stay near misses.
-TEST(ScanThroughBlocksTest, FindsEveryRuleLineWhereverItLies) {
-    const Lines lines = {
-        logOnLine("Ann Smith", "10:00:01"),
-        uploadLine("A.ZIP"),
-        "Bob Logged on at 11:00:00",
-        "Bob logged  on at 11:00:00",
-        uploadLine("B.ZIP"),
-        "  Uploaded File: C.ZIP~",
-        "\tUploaded file: D.ZIP~",
-        "    Uploaded file: X",
-        uploadLine("E.ZIP"),
-        "x logged on at 12:00:00 Uploaded file: F.ZIP",
-        "Uploaded file: logged on at 13:00:00",
-        "Carol logged on",
-        uploadLine("G.ZIP"),
-        "logged o",
-        "Uploaded file",
-        uploadLine("H.ZIP"),
-        logOnLine("Dee", "14:14:14") + " and logged on again",
-        uploadLine("I.ZIP"),
-        ByteString(300, 'n') + uploadLine("J.ZIP"),
-        uploadLine("K.ZIP"),
-    };
-    ByteString body;
-    for (const ByteString& line : lines) {
-        body += line + "\r\n";
-    }
-    for (std::size_t shift = 0; shift <= 512; ++shift) {
-        SCOPED_TRACE(testing::Message() << "first line of " << shift << " bytes");
-        const Lines shifted = [&] {
-            Lines all{ByteString(shift, 'l')};
-            all.insert(all.end(), lines.begin(), lines.end());
-            return all;
-        }();
-        FakeFileSystem fileSystem;
-        fileSystem.addFile("C:\\CALLERS.LOG", shifted.front() + "\r\n" + body);
-        LineReader files{fileSystem, [](std::string_view) {}};
-        FakeStandardOutput out;
-        FakeTerminal terminal;
-        FakeClock clock;
-        Console console{out, terminal, clock};
-        console.setUp();
-        StatusScreen screen{console};
-        ScanState state;
-        scanCallerLog("C:\\CALLERS.LOG", files, screen, state);
-        const ScanState expected = scanned(shifted);
-        ASSERT_EQ(state.uploadCount, expected.uploadCount);
-        ASSERT_EQ(slotsOf(state.window), slotsOf(expected.window));
-        ASSERT_EQ(state.caller.callerField.text(), expected.caller.callerField.text());
-        ASSERT_EQ(state.caller.timeField.text(), expected.caller.timeField.text());
-    }
 }
 
 TEST_F(ScanCallerLogTest, LineFeedsAloneMakeOneLine) {
@@ -534,31 +534,36 @@ class ScanStreamOrderTest : public testing::TestWithParam<StreamCase> {
     }
 };
 
+// The log scanned through its blocks and line by line through the reader, each in a
+// world of its own, in stream mode: the same failure (given back), the same bytes
+// written, the same state. The scan reads the log block by block, or read ahead in
+// pieces of readAheadPiece bytes.
+int expectScanAsLineByLine(const ByteString& log, std::size_t readAheadPiece,
+                           std::size_t failedReadAt = std::string::npos) {
+    StreamWorld scanned(log, StreamWorld::Log::File, readAheadPiece);
+    StreamWorld byLine(log);
+    for (StreamWorld* world : {&scanned, &byLine}) {
+        if (failedReadAt != std::string::npos) {
+            world->fileSystem.failReadingFrom(world->logName, failedReadAt,
+                                              HostError::DeviceFailure);
+        }
+    }
+    const int failure = scanned.scan();
+    EXPECT_EQ(failure, byLine.scanLineByLine());
+    EXPECT_EQ(scanned.out.bytes(), byLine.out.bytes());
+    EXPECT_EQ(scanned.screen.spinnerIndex(), byLine.screen.spinnerIndex());
+    expectSameState(scanned.state, byLine.state);
+    return failure;
+}
+
 TEST_P(ScanStreamOrderTest, WritesWhatTheScanLineByLineWrites) {
     const StreamCase& c = GetParam();
     const ByteString log = logWith(c.refusedLine);
     for (const std::size_t piece : {std::size_t{0}, std::size_t{3000}, std::size_t{65536}}) {
         SCOPED_TRACE(piece);
-        StreamWorld scanned(log, StreamWorld::Log::File, piece);
-        StreamWorld byLine(log);
-        for (StreamWorld* world : {&scanned, &byLine}) {
-            if (c.failedReadAt != std::string::npos) {
-                world->fileSystem.failReadingFrom(world->logName, c.failedReadAt,
-                                                  HostError::DeviceFailure);
-            }
-        }
-        const int failure = scanned.scan();
-        EXPECT_EQ(failure, byLine.scanLineByLine());
+        const int failure = expectScanAsLineByLine(log, piece, c.failedReadAt);
         EXPECT_EQ(failure != 0,
                   c.refusedLine != std::string::npos || c.failedReadAt != std::string::npos);
-        EXPECT_EQ(scanned.out.bytes(), byLine.out.bytes());
-        EXPECT_EQ(scanned.state.uploadCount, byLine.state.uploadCount);
-        EXPECT_EQ(scanned.screen.spinnerIndex(), byLine.screen.spinnerIndex());
-        for (int slot = 1; slot <= UploadWindow::slotCount; ++slot) {
-            EXPECT_EQ(scanned.state.window.slot(slot), byLine.state.window.slot(slot)) << slot;
-        }
-        EXPECT_EQ(scanned.state.caller.callerField.text(), byLine.state.caller.callerField.text());
-        EXPECT_EQ(scanned.state.caller.timeField.text(), byLine.state.caller.timeField.text());
     }
 }
 
@@ -575,6 +580,139 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"ReadFailsInTheSecondBlock", none, 700},
         StreamCase{"ReadFailsAtABlockStart", none, 2048}, StreamCase{"ReadFailsLate", none, 9000}),
     [](const testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+// The table of cases that both ways of each scan run: the logs of the rules' cases above,
+// and logs of their own: a line that is both, "logged on" at a line's start, a log-on
+// line waiting for an upload when a line fails, a bare CR followed by more lines, near
+// misses of both texts.
+struct LogCase {
+    std::string name;
+    Lines lines;
+};
+
+std::vector<LogCase> logCases() {
+    std::vector<LogCase> cases = {
+        {"threeUploads",
+         {logOnLine("Ann Smith", "10:00:01"), uploadLine("A.ZIP"), "Ann Smith read a message",
+          uploadLine("B.ZIP"), logOnLine("Bob Jones", "11:30:00"), uploadLine("C.ZIP")}},
+        {"longNames",
+         {logOnLine("Bartholomew Fitzgerald-Smythe", "23:59:59"),
+          uploadLine("VERYLONGFILENAME.ZIP")}},
+        {"uploadBeforeAnyLogOn", {"Sysop started the board", uploadLine("EARLY.ZIP")}},
+        {"lineThatIsBoth",
+         {logOnLine("Gus", "05:05:05"), "Uploaded file: by Kim logged on at 11:22:33",
+          uploadLine("G.ZIP")}},
+        {"logOnAtTheStart",
+         {logOnLine("Hal", "06:06:06"), uploadLine("H.ZIP"), "logged on at 10:00:00",
+          uploadLine("I.ZIP")}},
+        {"logOnWaitingAtAFailure",
+         {logOnLine("Ann", "07:00:00"), "Ann read a message", "    Uploaded file: "}},
+        {"bareCrThenMoreLines",
+         {logOnLine("Kim", "09:00:00") + "\r" + uploadLine("CR.ZIP") + "\r" +
+              logOnLine("Lou", "09:30:00"),
+          uploadLine("AFTER.ZIP"), "\r\r", uploadLine("LAST.ZIP")}},
+        {"controlBytes",
+         {"X\x07\x1b[2J\nMan\x7f\xb0@X0C logged on at 1\x1b:\t2:00 on 03-14-95",
+          uploadLine("A\x1b[5m\x9a.ZIP\n@N")}},
+        {"nearMisses",
+         {logOnLine("Ann Smith", "10:00:01"),
+          uploadLine("A.ZIP"),
+          "Bob Logged on at 11:00:00",
+          "Bob logged  on at 11:00:00",
+          uploadLine("B.ZIP"),
+          "  Uploaded File: C.ZIP~",
+          "\tUploaded file: D.ZIP~",
+          "    Uploaded file: X",
+          uploadLine("E.ZIP"),
+          "x logged on at 12:00:00 Uploaded file: F.ZIP",
+          "Uploaded file: logged on at 13:00:00",
+          "Carol logged on",
+          uploadLine("G.ZIP"),
+          "logged o",
+          "Uploaded file",
+          uploadLine("H.ZIP"),
+          logOnLine("Dee", "14:14:14") + " and logged on again",
+          uploadLine("I.ZIP"),
+          ByteString(300, 'n') + uploadLine("J.ZIP"),
+          uploadLine("K.ZIP")}},
+    };
+    for (const TimeCase& c : timeCases) {
+        cases.push_back({std::string("time_") + c.name, {c.logOn, uploadLine("T.ZIP")}});
+    }
+    for (const UploadCase& c : uploadCases) {
+        cases.push_back({std::string("upload_") + c.name, {logOnLine("Fay", "01:02:03"), c.line}});
+    }
+    for (const ByteString& line : malformedLines) {
+        cases.push_back(
+            {"malformed_" + line, {logOnLine("Hal", "06:06:06"), uploadLine("H.ZIP"), line}});
+    }
+    return cases;
+}
+
+ByteString logOf(const Lines& lines) {
+    ByteString log;
+    for (const ByteString& line : lines) {
+        log += line + "\r\n";
+    }
+    return log;
+}
+
+// Every case's lines, where they lie in a block and elsewhere.
+TEST(ScanTableTest, EveryCaseScansTheSameWhereverItsLinesLie) {
+    for (const LogCase& c : logCases()) {
+        SCOPED_TRACE(c.name);
+        scannedBothWays(c.lines);
+    }
+}
+
+// Every case as a log of its own, read in disk blocks and read ahead.
+TEST(ScanTableTest, EveryCaseScansAsLineByLine) {
+    for (const LogCase& c : logCases()) {
+        SCOPED_TRACE(c.name);
+        for (const std::size_t piece : {std::size_t{0}, std::size_t{3000}, std::size_t{65536}}) {
+            SCOPED_TRACE(piece);
+            expectScanAsLineByLine(logOf(c.lines), piece);
+        }
+    }
+}
+
+// The whole table in one log, whose every line is moved across every place of a block's
+// edge by a first line of the right length: the edges of 512-byte disk blocks, and the
+// edge at which one block of 16 KiB, read ahead, follows another. The cases whose scan
+// fails go last, one a shift in turn, as a failure ends the scan.
+TEST(ScanTableTest, EveryCaseScansTheSameAcrossBlockEdges) {
+    ByteString body;
+    std::vector<ByteString> failingEnds;
+    for (const LogCase& c : logCases()) {
+        if (scannedBothWays(c.lines).failure == 0) {
+            body += logOf(c.lines);
+        } else {
+            failingEnds.push_back(logOf(c.lines));
+        }
+    }
+    ASSERT_FALSE(failingEnds.empty());
+    // A log read ahead comes as a disk block of 512 bytes, then in blocks of 16 KiB.
+    constexpr std::size_t diskBlock = 512;
+    constexpr std::size_t largeEdge = diskBlock + 16384;
+    struct Edge {
+        std::size_t readAheadPiece;
+        std::size_t firstShift;
+        std::size_t lastShift;
+    };
+    const Edge edges[] = {{0, 0, diskBlock}, {65536, largeEdge - 2 - body.size(), largeEdge - 2}};
+    for (const Edge& edge : edges) {
+        for (std::size_t shift = edge.firstShift; shift <= edge.lastShift; ++shift) {
+            SCOPED_TRACE(testing::Message() << "read ahead " << edge.readAheadPiece
+                                            << ", first line of " << shift << " bytes");
+            const ByteString& end = failingEnds[shift % failingEnds.size()];
+            expectScanAsLineByLine(ByteString(shift, 'l') + "\r\n" + body + end,
+                                   edge.readAheadPiece);
+            if (testing::Test::HasFailure()) {
+                return;
+            }
+        }
+    }
+}
 
 TEST_F(ScanCallerLogTest, MissingLogFailsBeforeTheFirstTick) {
     fileSystem.addDirectory("C:\\TRIBBS\\MWORK");

@@ -10,6 +10,7 @@ namespace fchron {
 // The oldest entry is dropped anyway, so its storage takes the new one, and once the
 // window is full no entry needs storage of its own. The new entry's storage is made
 // sure of before anything is written: if it cannot be had, every slot keeps its entry.
+// A fast path: see doc/performance.md.
 void UploadWindow::add(std::initializer_list<std::string_view> pieces) {
     std::size_t length = 0;
     for (const std::string_view piece : pieces) {

@@ -12,6 +12,7 @@
 #include "cli/failure_report.h"
 #include "cli/preview_command.h"
 #include "cli/setup_check.h"
+#include "cli/setup_hints.h"
 #include "cli/terminal_environment.h"
 #include "cli/visible_text.h"
 #include "platform/discarded_output.h"
@@ -127,8 +128,26 @@ int runBulletin(PosixFileSystem& files, bool quiet, const TerminalEnvironment& e
     return completed;
 }
 
-int runCheck(PosixFileSystem& files, const CommandLine& line) {
-    const CheckResult result = checkSetup(files);
+// Hints about drives look for a drive's folder from the working folder up, each
+// tried as a run would try it.
+DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& drives) {
+    DriveHintSource source;
+    for (const DriveOption& drive : line.drives) {
+        source.givenDrives += drive.letter;
+    }
+    source.foldersAbove = workingFolderAndAbove();
+    source.lookUpOnDrive = [&drives](char letter, const std::string& folder,
+                                     const std::string& resolvedName) {
+        DriveFolders tried = drives;
+        tried[letter] = folder;
+        return PosixFileSystem(tried).lookUp(resolvedName);
+    };
+    return source;
+}
+
+int runCheck(PosixFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
+    const DriveHintSource hints = driveHintSource(line, drives);
+    const CheckResult result = checkSetup(files, &hints);
     const int status = result.trap ? failed : completed;
     if (line.quiet) {
         if (result.failure) {
@@ -176,7 +195,7 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
     PosixFileSystem files(*drives);
     switch (line.request) {
         case Request::Check:
-            return runCheck(files, line);
+            return runCheck(files, line, *drives);
         case Request::Preview:
             return runPreview(files, line, environment);
         default:

@@ -204,6 +204,16 @@ TEST(Directory, TheRunIsTheOneStartedThere) {
     EXPECT_NE(bulletin.find("SPACEWAR.ARJ"), std::string::npos);
     EXPECT_EQ(entriesOf(site.elsewhere()), std::vector<std::string>{"fchron.cfg"});
 
+    // --preview FILE, and the bulletin fchron.cfg names, are found from there too.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-C", "..", "--preview", "UPLOAD.BBS"},
+          {"-C", "../bbs", "--preview"}}) {
+        const RunResult preview = runFchron(site.elsewhere(), arguments);
+        EXPECT_EQ(preview.exitCode, 0) << preview.standardError;
+        EXPECT_NE(preview.standardOutput.find("Last Dozen Uploads to Test BBS"), std::string::npos)
+            << preview.standardOutput;
+    }
+
     // The same bytes as a run started in the folder itself.
     std::filesystem::remove(site.bulletin());
     EXPECT_EQ(runFchron(site.bbs()).standardOutput, run.standardOutput);

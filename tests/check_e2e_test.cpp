@@ -175,5 +175,103 @@ TEST(Check, ControlBytesAreShownSafely) {
     expectSays(run, "@X09?[2J?]0;owned?");
 }
 
+// A BBS inside a DOS emulator's drive folder, drive_c of a scratch folder, its
+// fchron.cfg in drive_c/FCHRON naming the DOS side's paths, run without --drive: the
+// hint names the folder that drive C: should be.
+struct EmulatorTree {
+    EmulatorTree() {
+        makeDirectories(driveC() + "/TRIBBS/MWORK");
+        makeDirectories(driveC() + "/TRIBBS/BULLETIN");
+        makeDirectories(configFolder());
+        writeFile(driveC() + "/TRIBBS/MWORK/CALLERS.LOG", testData("few.log"));
+        writeFile(configFolder() + "/fchron.cfg",
+                  "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\BULLETIN\\UPLOAD.BBS\r\n");
+    }
+    std::string driveC() const { return root / "drive_c"; }
+    std::string configFolder() const { return driveC() + "/FCHRON"; }
+    TempDir root;
+};
+
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(CheckHints, AnEmulatorsDriveFolderIsNamedWithTheDriveToGive) {
+    if (exists("/tribbs") || exists("/TRIBBS")) {
+        GTEST_SKIP() << "this host has a TriBBS folder at its root";
+    }
+    EmulatorTree tree;
+    const auto before = snapshot(tree.root.path());
+    const std::string hint = "  hint: C: is / here; " + tree.driveC() +
+                             " holds TRIBBS: try --drive C=" + tree.driveC() + "\n";
+    const RunResult run = check(tree.configFolder());
+    EXPECT_EQ(run.exitCode, 1);
+    expectSays(run, "caller log: C:\\TRIBBS\\MWORK\\CALLERS.LOG\n  not found: / has no TRIBBS\n" +
+                        hint + "  a run stops here: ");
+    // The bulletin misses the same part: the hint is not said again.
+    EXPECT_EQ(occurrences(run.standardOutput, "hint:"), 1) << run.standardOutput;
+    EXPECT_TRUE(run.standardOutput.ends_with("A run would end with \"Fatal Error\".\n"));
+
+    // The same from anywhere else with -C; the quiet line has no hints.
+    const RunResult elsewhere = check(tree.root.path(), {"-C", "drive_c/FCHRON"});
+    EXPECT_EQ(elsewhere.standardOutput, run.standardOutput);
+    const RunResult quiet = check(tree.root.path(), {"-qC", "drive_c/FCHRON"});
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(quiet.standardOutput, "");
+    EXPECT_EQ(quiet.standardError.find("hint"), std::string::npos) << quiet.standardError;
+
+    // What the hint says to do, done: the run would complete, and nothing is hinted.
+    const RunResult followed = check(tree.configFolder(), {"--drive", "C=" + tree.driveC()});
+    EXPECT_EQ(followed.exitCode, 0) << followed.standardOutput;
+    EXPECT_EQ(followed.standardOutput.find("hint:"), std::string::npos);
+    EXPECT_EQ(snapshot(tree.root.path()), before);
+}
+
+// Another letter is no drive until --drive makes it one; a letter that --drive gives
+// is as the sysop meant it, and gets no hint.
+TEST(CheckHints, OtherLettersAndGivenDrives) {
+    EmulatorTree tree;
+    writeFile(tree.configFolder() + "/fchron.cfg",
+              "Test BBS\r\nD:\\TRIBBS\r\nD:\\TRIBBS\\BULLETIN\\UPLOAD.BBS\r\n");
+    RunResult run = check(tree.configFolder());
+    EXPECT_EQ(run.exitCode, 1);
+    expectSays(run, "  hint: D: is no drive here; " + tree.driveC() +
+                        " holds TRIBBS: try --drive D=" + tree.driveC() + "\n");
+    run = check(tree.configFolder(), {"-d", "D=" + tree.configFolder()});
+    EXPECT_EQ(run.exitCode, 1);
+    expectSays(run, "  not found: " + tree.configFolder() + " has no TRIBBS\n");
+    EXPECT_EQ(run.standardOutput.find("hint:"), std::string::npos) << run.standardOutput;
+}
+
+// The BBS name reaches callers' terminals as code page 437: UTF-8 and a byte-order
+// mark show there as other characters, which the check shows. The outcome is the same.
+TEST(CheckHints, ABbsNameInUtf8OrWithAByteOrderMark) {
+    struct Case {
+        std::string name;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"Caf\xC3\xA9 BBS",
+         "  hint: line 1 holds UTF-8 characters, which callers' code page 437 terminals show "
+         "as \"Caf├⌐ BBS\"\n"},
+        {"\xEF\xBB\xBFTest BBS",
+         "  hint: line 1 begins with a UTF-8 byte-order mark (EF BB BF), which callers' code "
+         "page 437 terminals show as \"∩╗┐Test BBS\"\n"},
+    };
+    for (const Case& c : cases) {
+        DemoBbs bbs(testData("few.log"), c.name);
+        const RunResult run = check(bbs.dir.path());
+        EXPECT_EQ(run.exitCode, 0);
+        expectSays(run, "  line 3, bulletin:      \"tribbs\\bulletin\\upload.bbs\"\n" + c.hint +
+                            "caller log: ");
+    }
+    DemoBbs plain(testData("few.log"), "Caf\x82 BBS");
+    EXPECT_EQ(check(plain.dir.path()).standardOutput.find("hint:"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace e2e

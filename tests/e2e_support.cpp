@@ -139,6 +139,16 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(fileno(errors), STDERR_FILENO);
+        if (options.closedStandardOutput) {
+            close(STDOUT_FILENO);
+        }
+        for (const auto& [name, value] : options.environment) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
         if (options.fileSizeLimit >= 0) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
@@ -193,7 +203,8 @@ RunResult finishFchron(StartedRun& run) {
     waitpid(run.child, &status, 0);
     result.signalled = WIFSIGNALED(status);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (!run.standardOutputFile.empty()) {
+    if (!run.standardOutputFile.empty() &&
+        std::filesystem::is_regular_file(run.standardOutputFile)) {
         result.standardOutput = readFile(run.standardOutputFile);
     }
     std::rewind(run.standardError);

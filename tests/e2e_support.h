@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ struct RunOptions {
     // The command line after the program's name.
     std::vector<std::string> arguments;
     // Standard output goes to a pipe, or to this file when one is named (stream mode
-    // either way). Standard input is /dev/null.
+    // either way; a device such as /dev/full is written, never read back). Standard
+    // input is /dev/null.
     std::string standardOutputFile;
     // A file size limit for the child, with SIGXFSZ ignored: a real full disk.
     off_t fileSizeLimit = -1;
@@ -55,6 +57,10 @@ struct RunOptions {
     off_t callerLogUnreadableFrom = -1;
     // Standard output is a pipe whose reader has gone away.
     bool closedPipe = false;
+    // The child starts with no standard output at all (as after ">&-").
+    bool closedStandardOutput = false;
+    // Variables set (or, without a value, removed) in the child's environment.
+    std::map<std::string, std::optional<std::string>> environment;
     // The child takes one byte from this descriptor (a pipe's reading end) before it
     // starts fchron: runs started together start at the same moment.
     int startGate = -1;

@@ -151,5 +151,46 @@ TEST_F(TerminalOwnership, CtrlZHandsTheTerminalBackAndFgDrawsTheScreenAgain) {
     EXPECT_TRUE(shell->terminalSettingsRestored());
 }
 
+// A terminal that cannot place its cursor (TERM dumb, empty or unset: an editor's
+// shell buffer, say) gets the status as a stream, line after line, as a file does;
+// any other gets the status screen.
+TEST(TerminalType, ADumbTerminalGetsTheStreamForm) {
+    if (!tmuxAvailable()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    struct Case {
+        std::string environment;
+        bool stream;
+    };
+    const Case cases[] = {
+        {"TERM=dumb", true},
+        {"TERM=", true},
+        {"env -u TERM", true},
+        {"TERM=xterm", false},
+    };
+    for (const Case& c : cases) {
+        DemoBbs bbs(testData("few.log"));
+        TmuxSession session(bbs.dir.path(), c.environment);
+        ASSERT_TRUE(session.waitForExit(10000)) << c.environment;
+        const TerminalScreen screen = session.screen();
+        EXPECT_EQ(screen.exitCode, 0);
+        int last = 25;
+        while (last > 1 && screen.text(last).find_first_not_of(' ') == std::string::npos) {
+            --last;
+        }
+        if (c.stream) {
+            // The stream's last lines, each from the first column: the count, a blank
+            // line and Done!.
+            EXPECT_EQ(screen.text(last).substr(0, 6), "Done! ") << c.environment << screen.raw;
+            EXPECT_EQ(screen.text(last - 2).substr(0, 17), "Uploads found: 3 ")
+                << c.environment << screen.raw;
+        } else {
+            EXPECT_EQ(screen.text(7).substr(16, 5), "Done!") << c.environment << screen.raw;
+        }
+        EXPECT_NE(readFile(bbs.bulletinPath()).find("SPACEWAR.ARJ"), std::string::npos);
+        EXPECT_TRUE(session.terminalSettingsRestored());
+    }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -164,7 +164,9 @@ bool tmuxAvailable() {
 TmuxSession::TmuxSession(NoCommand, int columns, int rows)
     : columns_(columns),
       rows_(rows),
-      tmux_("tmux -L fchron-e2e-" + std::to_string(getpid()) + " -f /dev/null "),
+      // A server of its own in the session's scratch folder: sessions one after the
+      // other never meet a server still shutting down.
+      tmux_("tmux -S " + shellQuote(scratch_ / "tmux") + " -f /dev/null "),
       rcFile_(scratch_ / "rc"),
       sttyBefore_(scratch_ / "stty-before"),
       sttyAfter_(scratch_ / "stty-after") {}

@@ -10,7 +10,7 @@ namespace fchron {
 
 namespace {
 
-enum class Option { Help, Version, Quiet, Check, Drive, Preview };
+enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour };
 enum class Takes { Nothing, Value, OptionalValue };
 
 struct KnownOption {
@@ -20,16 +20,63 @@ struct KnownOption {
     Option option;
 };
 
-constexpr std::array<KnownOption, 6> knownOptions{{
+constexpr std::array<KnownOption, 8> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
     {"check", 0, Takes::Nothing, Option::Check},
+    {"directory", 'C', Takes::Value, Option::Directory},
     {"drive", 'd', Takes::Value, Option::Drive},
     {"preview", 0, Takes::OptionalValue, Option::Preview},
+    {"color", 0, Takes::OptionalValue, Option::Colour},
 }};
 
+struct ColourWord {
+    std::string_view word;
+    ColourWhen when;
+};
+
+constexpr std::array<ColourWord, 3> colourWords{{
+    {"auto", ColourWhen::Auto},
+    {"always", ColourWhen::Always},
+    {"never", ColourWhen::Never},
+}};
+
+// What --version says after the version, as GNU programs say it.
+constexpr std::string_view copyrightLines =
+    "Copyright (C) 2026 the Filechronicle developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 constexpr std::string_view driveExample = "C=/home/bbs/dosbox/c";
+
+template <typename Entry>
+struct WordMatch {
+    const Entry* found = nullptr;  // nullptr: no entry, or several, answer the name
+    int candidates = 0;            // the entries the name is a beginning of
+};
+
+// The entry whose word is `name`, or else the only one whose word begins with it.
+template <typename Entry, std::size_t count>
+WordMatch<Entry> matchWord(const std::array<Entry, count>& entries, std::string_view Entry::*word,
+                           std::string_view name) {
+    WordMatch<Entry> match;
+    const Entry* beginning = nullptr;
+    for (const Entry& entry : entries) {
+        if (entry.*word == name) {
+            return {&entry, 1};
+        }
+        if (!name.empty() && (entry.*word).starts_with(name)) {
+            beginning = &entry;
+            ++match.candidates;
+        }
+    }
+    if (match.candidates == 1) {
+        match.found = beginning;
+    }
+    return match;
+}
 
 std::string quoted(std::string_view argument) {
     return "'" + visibleText(argument) + "'";
@@ -93,23 +140,12 @@ class Parser {
 
     // The option a long name or an unambiguous beginning of one names.
     const KnownOption* longOption(std::string_view name) {
-        const KnownOption* found = nullptr;
-        int candidates = 0;
-        for (const KnownOption& known : knownOptions) {
-            if (known.longName == name) {
-                return &known;
-            }
-            if (!name.empty() && known.longName.starts_with(name)) {
-                found = &known;
-                ++candidates;
-            }
-        }
-        if (candidates != 1) {
-            fail((candidates == 0 ? "unknown option " : "ambiguous option ") +
+        const WordMatch<KnownOption> match = matchWord(knownOptions, &KnownOption::longName, name);
+        if (!match.found) {
+            fail((match.candidates == 0 ? "unknown option " : "ambiguous option ") +
                  quoted("--" + std::string(name)));
-            return nullptr;
         }
-        return found;
+        return match.found;
     }
 
     void takeShortCluster(std::string_view cluster) {
@@ -162,8 +198,20 @@ class Parser {
             case Option::Check:
                 check_ = true;
                 break;
+            case Option::Directory:
+                if (value) {
+                    line_.directories.push_back(*value);
+                } else {
+                    fail("option " + quoted(shownAs) + " needs a folder, as in " + shownAs +
+                         " /srv/bbs");
+                }
+                break;
             case Option::Drive:
                 takeDrive(value, shownAs);
+                break;
+            case Option::Colour:
+                colourGiven_ = true;
+                takeColour(value, shownAs);
                 break;
             case Option::Preview:
                 preview_ = true;
@@ -202,6 +250,22 @@ class Parser {
         line_.drives.push_back({letter, std::string(text.substr(2))});
     }
 
+    // --color alone is always, as with ls; WHEN may be shortened as long as it stays
+    // one word's beginning only.
+    void takeColour(const std::optional<std::string>& value, const std::string& shownAs) {
+        if (!value) {
+            line_.colour = ColourWhen::Always;
+            return;
+        }
+        const WordMatch<ColourWord> match = matchWord(colourWords, &ColourWord::word, *value);
+        if (!match.found) {
+            fail("bad value " + quoted(*value) + " for " + shownAs +
+                 ": give always, never or auto");
+            return;
+        }
+        line_.colour = match.found->when;
+    }
+
     CommandLine finish() {
         if (preview_ && !line_.previewFile && !operands_.empty()) {
             line_.previewFile = operands_.front();
@@ -215,6 +279,9 @@ class Parser {
         }
         if (preview_ && line_.quiet) {
             fail("--quiet and --preview do not go together");
+        }
+        if (colourGiven_ && !preview_) {
+            fail("--color goes with --preview only");
         }
         if (first_) {
             line_.request = *first_ == Option::Help ? Request::Help : Request::Version;
@@ -234,6 +301,7 @@ class Parser {
     std::optional<Option> first_;  // --help or --version, whichever came first
     bool check_ = false;
     bool preview_ = false;
+    bool colourGiven_ = false;
     CommandLine line_;
 };
 
@@ -253,25 +321,32 @@ std::string helpText() {
            "                         one line on standard error and exit status 1\n"
            "      --check          read fchron.cfg, the caller log and the bulletin's place\n"
            "                         and explain what a run would do; writes nothing\n"
+           "  -C, --directory DIR  change to the folder DIR first, as if started there\n"
+           "                         (repeatable, each DIR from the one before)\n"
            "  -d, --drive L=DIR    DOS drive L: is the host folder DIR (repeatable);\n"
            "                         without it, C: is /\n"
            "      --preview [FILE] show the bulletin fchron.cfg names, or FILE, as\n"
            "                         callers see it\n"
+           "      --color[=WHEN]   colour the preview: WHEN is auto (the default: on a\n"
+           "                         terminal, unless NO_COLOR is set), always or never;\n"
+           "                         --color alone is always\n"
            "  -h, --help           show this help and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"
            "fchron.cfg is looked for in the working folder; names in it without a drive\n"
-           "start there too. --quiet and --drive go with each other and with --check.\n"
+           "start there too. --quiet and --drive go with each other and with --check,\n"
+           "--drive and --color with --preview, and -C with everything.\n"
            "\n"
            "Exit status:\n"
            "  0  done; a run without --quiet, --check or --preview always ends with 0\n"
            "  1  --quiet: the run failed; --check: a run would fail;\n"
-           "     --preview: the bulletin cannot be read\n"
-           "  2  the command line is wrong\n";
+           "     --preview: the bulletin cannot be read; output could not be written\n"
+           "  2  the command line is wrong, or a DIR in it cannot be entered\n";
 }
 
 std::string versionText() {
-    return "fchron " + std::string(programVersion) + "\n" + std::string(programCredit) + "\n";
+    return "fchron (Filechronicle) " + std::string(programVersion) + "\n" +
+           std::string(copyrightLines) + "\n" + std::string(programCredit) + "\n";
 }
 
 std::string usageErrorLine(std::string_view error) {

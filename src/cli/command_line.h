@@ -10,6 +10,13 @@ namespace fchron {
 // What the command line asks for. Without arguments it is the plain run.
 enum class Request { Run, Check, Preview, Help, Version, UsageError };
 
+// --color[=WHEN]: when --preview writes colours.
+enum class ColourWhen {
+    Auto,  // on a terminal that shows them, unless NO_COLOR asks for none
+    Always,
+    Never,
+};
+
 // --drive L=DIR: DOS drive L: is the host folder DIR.
 struct DriveOption {
     char letter = 'C';  // A-Z
@@ -19,9 +26,12 @@ struct DriveOption {
 struct CommandLine {
     Request request = Request::Run;
     bool quiet = false;
+    // -C DIR: the folders to change to before anything else, each from the one before.
+    std::vector<std::string> directories;
     std::vector<DriveOption> drives;
     std::optional<std::string> previewFile;  // --preview FILE
-    std::string usageError;                  // UsageError: what is wrong, naming the argument
+    ColourWhen colour = ColourWhen::Auto;
+    std::string usageError;  // UsageError: what is wrong, naming the argument
 };
 
 // The arguments after the program's name, parsed the GNU way: short and long forms,
@@ -31,7 +41,7 @@ struct CommandLine {
 // and --version win over everything else, a usage error included.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// The usage text of --help, and the two lines of --version.
+// The usage text of --help, and the text of --version.
 std::string helpText();
 std::string versionText();
 

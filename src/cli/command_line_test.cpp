@@ -17,12 +17,17 @@ std::string summary(const CommandLine& line) {
     if (line.quiet) {
         text += " quiet";
     }
+    for (const std::string& directory : line.directories) {
+        text += " in=" + directory;
+    }
     for (const DriveOption& drive : line.drives) {
         text += std::string(" ") + drive.letter + "=" + drive.folder;
     }
     if (line.previewFile) {
         text += " file=" + *line.previewFile;
     }
+    static const char* const colours[] = {"", " colour=always", " colour=never"};
+    text += colours[static_cast<int>(line.colour)];
     if (!line.usageError.empty()) {
         text += ": " + line.usageError;
     }
@@ -64,6 +69,51 @@ TEST(CommandLineTest, OptionsInTheirShortLongAndAbbreviatedForms) {
         {{"--preview", "-"}, "preview file=-"},
         {{"--preview", "-d", "C=/c"}, "preview C=/c"},
         {{"--", "--quiet"}, "usage: unexpected argument '--quiet'"},
+    });
+}
+
+// -C is taken in order, each folder kept as written: the host enters them one after
+// the other, each relative to the one before.
+TEST(CommandLineTest, DirectoriesInTheOrderGiven) {
+    expectParses({
+        {{"-C", "/srv/bbs"}, "run in=/srv/bbs"},
+        {{"-C/srv/bbs"}, "run in=/srv/bbs"},
+        {{"--directory=bbs", "-C", "fchron"}, "run in=bbs in=fchron"},
+        {{"--directory", "bbs"}, "run in=bbs"},
+        {{"--dir", "bbs"}, "run in=bbs"},
+        {{"-qC", "bbs", "--check"}, "check quiet in=bbs"},
+        {{"--check", "-C", "bbs", "-d", "C=c"}, "check in=bbs C=c"},
+        {{"-C", "bbs", "--preview", "up.bbs"}, "preview in=bbs file=up.bbs"},
+        {{"-C", "-q"}, "run in=-q"},  // a value that looks like an option is still the value
+        {{"-C", ""}, "run in="},
+        {{"-C"}, "usage: option '-C' needs a folder, as in -C /srv/bbs"},
+        {{"--directory"}, "usage: option '--directory' needs a folder, as in --directory /srv/bbs"},
+        {{"--d", "x"}, "usage: ambiguous option '--d'"},
+    });
+}
+
+// --color as GNU ls takes it: the word after "=" only, alone it means always.
+TEST(CommandLineTest, ColourWhenForThePreview) {
+    expectParses({
+        {{"--preview"}, "preview"},
+        {{"--preview", "--color"}, "preview colour=always"},
+        {{"--preview", "--color=always"}, "preview colour=always"},
+        {{"--preview", "--color=never"}, "preview colour=never"},
+        {{"--preview", "--color=auto"}, "preview"},
+        {{"--preview", "--color=n"}, "preview colour=never"},
+        {{"--preview", "--colo=al"}, "preview colour=always"},
+        {{"--preview", "--color=never", "--color"}, "preview colour=always"},  // the last wins
+        {{"--color", "--preview", "up.bbs"}, "preview file=up.bbs colour=always"},
+        // An optional value comes only after "=": the next argument is the file.
+        {{"--preview", "--color", "never"}, "preview file=never colour=always"},
+        {{"--preview", "--color=a"},
+         "usage: bad value 'a' for --color: give always, never or auto"},
+        {{"--preview", "--color="}, "usage: bad value '' for --color: give always, never or auto"},
+        {{"--preview", "--color=yes"},
+         "usage: bad value 'yes' for --color: give always, never or auto"},
+        {{"--color"}, "usage colour=always: --color goes with --preview only"},
+        {{"--check", "--color=never"}, "usage colour=never: --color goes with --preview only"},
+        {{"--c"}, "usage: ambiguous option '--c'"},
     });
 }
 
@@ -110,12 +160,20 @@ TEST(CommandLineTest, UsageErrorsNameTheArgument) {
 }
 
 TEST(CommandLineTest, TextsForTheUser) {
-    EXPECT_EQ(versionText(), "fchron 1.1\nWritten by the Filechronicle developers\n");
+    EXPECT_EQ(versionText(),
+              "fchron (Filechronicle) 1.1\n"
+              "Copyright (C) 2026 the Filechronicle developers\n"
+              "License MIT: <https://opensource.org/licenses/MIT>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n"
+              "\n"
+              "Written by the Filechronicle developers\n");
     EXPECT_EQ(usageErrorLine("unknown option '-x'"),
               "fchron: unknown option '-x'. Try 'fchron --help'.\n");
     const std::string help = helpText();
-    for (const char* option : {"--quiet", "--check", "--drive L=DIR", "--preview [FILE]", "--help",
-                               "--version", "fchron.cfg", "Exit status"}) {
+    for (const char* option :
+         {"--quiet", "--check", "--directory DIR", "--drive L=DIR", "--preview [FILE]",
+          "--color[=WHEN]", "NO_COLOR", "--help", "--version", "fchron.cfg", "Exit status"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every line fits a terminal of 80 columns.

@@ -1,5 +1,6 @@
 #include "cli/host_program.h"
 
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "cli/failure_report.h"
 #include "cli/preview_command.h"
 #include "cli/setup_check.h"
+#include "cli/setup_hints.h"
+#include "cli/terminal_environment.h"
 #include "cli/visible_text.h"
 #include "platform/discarded_output.h"
 #include "platform/posix_clock.h"
@@ -19,6 +22,7 @@
 #include "platform/posix_standard_output.h"
 #include "platform/posix_system_info.h"
 #include "platform/posix_terminal.h"
+#include "platform/posix_working_folder.h"
 #include "run/run_driver.h"
 
 namespace fchron {
@@ -43,6 +47,41 @@ int usageError(std::string_view error) {
     return usageFailed;
 }
 
+// An option's output handed over, as GNU programs check it at the end: output that
+// the host refused (a full disk, a closed standard output) ends with 1 and says why.
+int finishOutput(PosixStandardOutput& out, int status) {
+    out.flush();
+    const std::string refusal = out.writeFailure();
+    if (refusal.empty()) {
+        return status;
+    }
+    writeTo(standardErrorDescriptor, "fchron: write error: " + refusal + "\n");
+    return failed;
+}
+
+int writeOutput(std::string_view text) {
+    PosixStandardOutput out;
+    out.write(text);
+    return finishOutput(out, completed);
+}
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// -C: each folder entered in turn, before any name is looked up; the reason when one
+// cannot be, a usage error as a --drive folder that is no folder is.
+std::optional<std::string> enterDirectories(const CommandLine& line) {
+    for (const std::string& folder : line.directories) {
+        const std::string refusal = enterFolder(folder);
+        if (!refusal.empty()) {
+            return "cannot change to '" + visibleText(folder) + "': " + refusal;
+        }
+    }
+    return std::nullopt;
+}
+
 // The folders --drive names, made absolute; a DIR that is no folder is a usage error.
 std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string& error) {
     DriveFolders drives;
@@ -60,10 +99,13 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
 
 // The run of the DOS program. Quiet, it shows nothing (no terminal is drawn on, no
 // key is waited for) and ends with 1 and one line on standard error after a failure.
-int runBulletin(PosixFileSystem& files, bool quiet) {
+// A terminal that cannot place its cursor is written to as a file is: the status as
+// a stream, and no key waited for.
+int runBulletin(PosixFileSystem& files, bool quiet, const TerminalEnvironment& environment) {
+    const int drawnOn = quiet || !cursorAddressable(environment) ? noDescriptor : 1;
     // The terminal outlives standard output, so that a terminal still taken at the
     // end is handed back after the last bytes held for it have gone out.
-    PosixTerminal terminal(quiet ? noDescriptor : 0, quiet ? noDescriptor : 1);
+    PosixTerminal terminal(quiet ? noDescriptor : 0, drawnOn);
     PosixStandardOutput standardOutput;
     DiscardedOutput nothingShown;
     PosixClock clock;
@@ -86,41 +128,64 @@ int runBulletin(PosixFileSystem& files, bool quiet) {
     return completed;
 }
 
-int runCheck(PosixFileSystem& files, bool quiet) {
-    const CheckResult result = checkSetup(files);
-    if (quiet) {
+// Hints about drives look for a drive's folder from the working folder up, each
+// tried as a run would try it.
+DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& drives) {
+    DriveHintSource source;
+    for (const DriveOption& drive : line.drives) {
+        source.givenDrives += drive.letter;
+    }
+    source.foldersAbove = workingFolderAndAbove();
+    source.lookUpOnDrive = [&drives](char letter, const std::string& folder,
+                                     const std::string& resolvedName) {
+        DriveFolders tried = drives;
+        tried[letter] = folder;
+        return PosixFileSystem(tried).lookUp(resolvedName);
+    };
+    return source;
+}
+
+int runCheck(PosixFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
+    const DriveHintSource hints = driveHintSource(line, drives);
+    const CheckResult result = checkSetup(files, &hints);
+    const int status = result.trap ? failed : completed;
+    if (line.quiet) {
         if (result.failure) {
             writeTo(standardErrorDescriptor, failureLine(*result.failure, result.trap));
         }
-    } else {
-        std::string report;
-        for (const std::string& line : result.lines) {
-            report += line + "\n";
-        }
-        writeTo(standardOutputDescriptor, report);
+        return status;
     }
-    return result.trap ? failed : completed;
+    std::string report;
+    for (const std::string& reportLine : result.lines) {
+        report += reportLine + "\n";
+    }
+    PosixStandardOutput out;
+    out.write(report);
+    return finishOutput(out, status);
 }
 
-int runPreview(PosixFileSystem& files, const std::optional<std::string>& file) {
+int runPreview(PosixFileSystem& files, const CommandLine& line,
+               const TerminalEnvironment& environment) {
     PosixStandardOutput out;
     PosixStandardOutput errors(standardErrorDescriptor);
-    const bool useColour = PosixTerminal().standardOutputIsTerminal();
-    return previewBulletin(files, file, useColour, out, errors);
+    const bool useColour =
+        previewInColour(line.colour, PosixTerminal().standardOutputIsTerminal(), environment);
+    return finishOutput(out, previewBulletin(files, line.previewFile, useColour, out, errors));
 }
 
-int runRequest(const CommandLine& line) {
+int runRequest(const CommandLine& line, const TerminalEnvironment& environment) {
     switch (line.request) {
         case Request::Help:
-            writeTo(standardOutputDescriptor, helpText());
-            return completed;
+            return writeOutput(helpText());
         case Request::Version:
-            writeTo(standardOutputDescriptor, versionText());
-            return completed;
+            return writeOutput(versionText());
         case Request::UsageError:
             return usageError(line.usageError);
         default:
             break;
+    }
+    if (const std::optional<std::string> refusal = enterDirectories(line)) {
+        return usageError(*refusal);
     }
     std::string error;
     const std::optional<DriveFolders> drives = driveFoldersOf(line, error);
@@ -130,11 +195,11 @@ int runRequest(const CommandLine& line) {
     PosixFileSystem files(*drives);
     switch (line.request) {
         case Request::Check:
-            return runCheck(files, line.quiet);
+            return runCheck(files, line, *drives);
         case Request::Preview:
-            return runPreview(files, line.previewFile);
+            return runPreview(files, line, environment);
         default:
-            return runBulletin(files, line.quiet);
+            return runBulletin(files, line.quiet, environment);
     }
 }
 
@@ -143,12 +208,14 @@ int runRequest(const CommandLine& line) {
 int runFromCommandLine(int argc, char* argv[]) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLine line = parseCommandLine(arguments);
+    const TerminalEnvironment environment{variable("TERM"), variable("NO_COLOR")};
     if (line.request == Request::Run && !line.quiet) {
-        return runRequest(line);  // the DOS program's run: whatever happens is its own
+        // The DOS program's run: whatever happens is its own.
+        return runRequest(line, environment);
     }
     // An option's run says what went wrong and ends with 1, whatever it was.
     try {
-        return runRequest(line);
+        return runRequest(line, environment);
     } catch (const std::bad_alloc&) {
         writeTo(standardErrorDescriptor, "fchron: Out of memory\n");
     } catch (const std::exception& error) {

@@ -30,7 +30,8 @@ bool sameFile(const HostEntry& a, const std::optional<HostEntry>& b) {
 
 class SetupCheck {
   public:
-    explicit SetupCheck(FileSystem& files) : files_(files), reader_(files, nullptr) {}
+    SetupCheck(FileSystem& files, const DriveHintSource* drives)
+        : files_(files), reader_(files, nullptr), hints_(files, drives) {}
 
     CheckResult run() {
         // A missing caller log still leaves the bulletin's place worth a look.
@@ -44,6 +45,12 @@ class SetupCheck {
 
   private:
     void say(std::string line) { result_.lines.push_back(std::move(line)); }
+
+    void hint(const std::optional<std::string>& hint) {
+        if (hint) {
+            say("  " + *hint);
+        }
+    }
 
     // A run would end here, in this trap, unless it has ended before.
     void stop(RunPhase trap, RunFailure failure) {
@@ -91,6 +98,7 @@ class SetupCheck {
         const HostEntry entry = files_.lookUp(*dosName);
         if (entry.kind == HostEntry::Kind::Missing || entry.kind == HostEntry::Kind::NoSuchDrive) {
             say("  not found: " + describeHostEntry(entry, *dosName));
+            hint(hints_.forMissingName(*dosName));
             return entry;
         }
         std::string line = "  host file: " + visibleText(entry.hostPath);
@@ -123,6 +131,7 @@ class SetupCheck {
             stop(RunPhase::ConfigRead, std::move(failure));
             return false;
         }
+        hint(SetupHints::forBbsName(config_.bbsName));
         return true;
     }
 
@@ -242,6 +251,7 @@ class SetupCheck {
                 [[fallthrough]];
             case HostEntry::Kind::NoSuchDrive:
                 say("  not found: " + describeHostEntry(entry, dosName));
+                hint(hints_.forMissingName(dosName));
                 predict(failure::PathNotFound, dosName, entry);
                 return;
             case HostEntry::Kind::Folder:
@@ -299,6 +309,7 @@ class SetupCheck {
 
     FileSystem& files_;
     LineReader reader_;
+    SetupHints hints_;
     RunConfig config_;
     std::optional<HostEntry> configEntry_;
     std::optional<HostEntry> logEntry_;
@@ -307,8 +318,8 @@ class SetupCheck {
 
 }  // namespace
 
-CheckResult checkSetup(FileSystem& files) {
-    return SetupCheck(files).run();
+CheckResult checkSetup(FileSystem& files, const DriveHintSource* drives) {
+    return SetupCheck(files, drives).run();
 }
 
 }  // namespace fchron

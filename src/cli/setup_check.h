@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/setup_hints.h"
 #include "failure/run_failure.h"
 #include "platform/file_system.h"
 #include "run/run_phase.h"
@@ -20,7 +21,7 @@ struct CheckResult {
 // Reads fchron.cfg and scans the caller log with the run's own operations, and looks
 // up the bulletin's place, to say what a run would find and do. Files are opened for
 // reading only: nothing is created, changed or removed. Bytes from the files are
-// shown safely.
-CheckResult checkSetup(FileSystem& files);
+// shown safely. With a source for them, names not found get hints about drives.
+CheckResult checkSetup(FileSystem& files, const DriveHintSource* drives = nullptr);
 
 }  // namespace fchron

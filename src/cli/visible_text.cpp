@@ -10,10 +10,12 @@ bool isContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-// The length of the printable UTF-8 character at the start of `bytes`, or 0. Overlong
-// forms, surrogates and the C1 controls U+0080-U+009F (which some terminals obey) are
-// not printable.
-std::size_t printableCharacterLength(std::string_view bytes) {
+}  // namespace
+
+std::size_t printableUtf8Length(std::string_view bytes) {
+    if (bytes.empty()) {
+        return 0;
+    }
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = at(0);
     std::size_t length = 0;
@@ -42,8 +44,6 @@ std::size_t printableCharacterLength(std::string_view bytes) {
     return length;
 }
 
-}  // namespace
-
 std::string visibleText(std::string_view bytes) {
     std::string shown;
     shown.reserve(bytes.size());
@@ -57,7 +57,7 @@ std::string visibleText(std::string_view bytes) {
             shown += "^?";
         } else if (b < 0x80) {
             shown += static_cast<char>(b);
-        } else if (const std::size_t length = printableCharacterLength(bytes); length > 0) {
+        } else if (const std::size_t length = printableUtf8Length(bytes); length > 0) {
             shown.append(bytes.substr(0, length));
             taken = length;
         } else {

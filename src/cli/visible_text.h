@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,10 @@ std::string visibleText(std::string_view bytes);
 // The same between double quotes, followed by how many spaces end it where any do:
 // "C:\TRIBBS " (ends in 1 space).
 std::string quotedVisibleText(std::string_view bytes);
+
+// The length of the printable UTF-8 character of two to four bytes at the start of
+// `bytes`, or 0. Overlong forms, surrogates and the C1 controls U+0080-U+009F (which
+// some terminals obey) are not printable.
+std::size_t printableUtf8Length(std::string_view bytes);
 
 }  // namespace fchron

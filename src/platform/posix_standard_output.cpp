@@ -61,9 +61,16 @@ void PosixStandardOutput::writeOut(std::string_view bytes) {
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             waitUntilWritable(descriptor_);
         } else if (errno != EINTR) {
+            if (refusedWith_ == 0) {
+                refusedWith_ = errno;
+            }
             return;
         }
     }
+}
+
+std::string PosixStandardOutput::writeFailure() const {
+    return refusedWith_ == 0 ? std::string() : std::string(std::strerror(refusedWith_));
 }
 
 }  // namespace fchron

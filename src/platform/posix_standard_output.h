@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/standard_output.h"
@@ -23,12 +24,18 @@ class PosixStandardOutput : public StandardOutput {
     void write(std::string_view bytes) override;
     void flush() override;
 
+    // Why the host refused a write, in its own words ("No space left on device"), for
+    // the first write it refused; empty while every write has gone out. The refused
+    // bytes are dropped all the same.
+    std::string writeFailure() const;
+
   private:
     std::size_t roomLeft() const { return static_cast<std::size_t>(roomEnd_ - room_); }
     void writeOut(std::string_view bytes);
 
     int descriptor_;
     std::unique_ptr<char[]> buffer_;
+    int refusedWith_ = 0;  // the errno of the first refused write
 };
 
 }  // namespace fchron

@@ -129,6 +129,8 @@ TEST(PosixStandardOutputTest, IgnoresAClosedPipeAndABadDescriptor) {
     PosixStandardOutput toNothing(-1);
     toNothing.write("lost");
     toNothing.flush();
+    EXPECT_EQ(toClosedPipe.writeFailure(), "Broken pipe");
+    EXPECT_EQ(toNothing.writeFailure(), "Bad file descriptor");
 
     // Still usable afterwards: the buffer was emptied, not left stuck.
     ScratchFile file;
@@ -136,6 +138,25 @@ TEST(PosixStandardOutputTest, IgnoresAClosedPipeAndABadDescriptor) {
     out.write("kept");
     out.flush();
     EXPECT_EQ(file.contents(), "kept");
+    EXPECT_EQ(out.writeFailure(), "");
+}
+
+// The first refusal is the one kept, for the host's options to report: a full disk
+// here, whatever a later write meets.
+TEST(PosixStandardOutputTest, RemembersTheFirstRefusal) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    PosixStandardOutput out(full);
+    out.write("nowhere");
+    EXPECT_EQ(out.writeFailure(), "");  // still held
+    out.flush();
+    EXPECT_EQ(out.writeFailure(), "No space left on device");
+    ::close(full);
+    out.write("after");
+    out.flush();
+    EXPECT_EQ(out.writeFailure(), "No space left on device");
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ void OpenFileTable::refuseFileTheRunReads(FileHandle opened) {
 // A new file comes into being only when its replacement is closed: a failure before
 // leaves no file at all.
 FileHandle OpenFileTable::openReplacement(OpenFile& file) {
-    const OpenResult replacement = files_.openForReplacement(file.resolvedName);
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName, std::nullopt);
     if (replacement.error != HostError::None) {
         raiseOutputOpenFailure(replacement.error, OutputStep::Creation);
     }
@@ -224,10 +224,13 @@ FileHandle OpenFileTable::openReplacement(OpenFile& file) {
     return replacement.handle;
 }
 
-// Where the folder takes no new file, the file itself is still writable: it is written
-// in place, the way DOS writes it.
+// The file replaced is the one opened and checked: should the name lead elsewhere by
+// the time of the rename, the replacement fails. Where the file can only be written in
+// place (the folder takes no new file, the file is a mount point, a shared sticky
+// folder lets the run make no other in its stead), it is written in place, the way DOS
+// writes it.
 FileHandle OpenFileTable::replaceOpenedFile(OpenFile& file, FileHandle opened) {
-    const OpenResult replacement = files_.openForReplacement(file.resolvedName);
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName, opened);
     if (replacement.error == HostError::AccessDenied) {
         return opened;
     }

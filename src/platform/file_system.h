@@ -105,13 +105,18 @@ class FileSystem {
     virtual OpenResult openForWriting(const std::string& resolvedName) = 0;
     // Creates a file of length 0 with ordinary attributes; the handle is write-only.
     virtual OpenResult create(const std::string& resolvedName) = 0;
-    // Opens a regular disk file for output by replacement, whether it exists or not: the
-    // bytes go to a new file of its folder (the folder of the file a symbolic link points
-    // to), which becomes the file only at a successful close, with the permission bits
-    // (and owner and group where the host allows) of the file it replaces. A failing
-    // close or a discard leaves the file exactly as it was. AccessDenied: the folder
-    // takes no new file.
-    virtual OpenResult openForReplacement(const std::string& resolvedName) = 0;
+    // Opens a regular disk file for output by replacement: the bytes go to a new file of
+    // its folder (the folder of the file a symbolic link points to), which becomes the
+    // file only at a successful close, with the mode, attributes (and owner and group
+    // where the host allows) of the file it replaces. `replaced` is a handle open on the
+    // file (the one the caller has checked), or nullopt for a file that does not exist
+    // yet: the close replaces only that file, or makes the file only where there is
+    // still none, and otherwise fails (SharingConflict) and changes nothing. A failing
+    // close or a discard leaves the file exactly as it was. AccessDenied: the file can
+    // only be written in place (the folder takes no new file, the file is a mount point,
+    // or a sticky folder lets this run make files but not replace this one).
+    virtual OpenResult openForReplacement(const std::string& resolvedName,
+                                          std::optional<FileHandle> replaced) = 0;
     // Opens one of the device-name devices, or reports UnknownUnit where the host lacks it.
     virtual OpenResult openDevice(HostDevice device, DeviceDirection direction) = 0;
 

@@ -16,6 +16,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/posix_replacement.h"
+#include "platform/retry_interrupted.h"
 
 namespace fchron {
 
@@ -78,13 +79,17 @@ HostError errorOf(int error, Request request, bool characterDevice) {
     return characterDevice ? HostError::DeviceFailure : HostError::Other;
 }
 
-template <typename Call>
-auto retryInterrupted(Call call) {
-    auto result = call();
-    while (result < 0 && errno == EINTR) {
-        result = call();
+// A replacement refused for what the file is, or because it is no longer the file
+// checked, beside the host's own refusals.
+HostError replacementErrorOf(int error, Request request = Request::Create) {
+    switch (error) {
+        case replacementOnlyInPlace:
+            return HostError::AccessDenied;
+        case replacementRefused:
+            return HostError::SharingConflict;
+        default:
+            return errorOf(error, request, false);
     }
-    return result;
 }
 
 std::string joinPath(const std::string& directory, std::string_view name) {
@@ -473,14 +478,16 @@ OpenResult PosixFileSystem::create(const std::string& resolvedName) {
     return openForWritingPath(host.path, O_WRONLY | O_CREAT | O_TRUNC, Request::Create);
 }
 
-OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName) {
+OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName,
+                                               std::optional<FileHandle> replaced) {
     const Search host = search(resolvedName);
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }
     PosixReplacement replacement;
-    if (const int error = beginReplacement(host.path, replacement); error != 0) {
-        return {errorOf(error, Request::Create, false)};
+    if (const int error = beginReplacement(host.path, replaced.value_or(-1), replacement);
+        error != 0) {
+        return {replacementErrorOf(error)};
     }
     const FileHandle handle = replacement.descriptor;
     try {
@@ -588,7 +595,7 @@ HostError PosixFileSystem::close(FileHandle handle) {
         const PosixReplacement replacement = std::move(found->second);
         replacements_->byHandle.erase(found);
         const int error = commitReplacement(replacement);
-        return error == 0 ? HostError::None : errorOf(error, Request::Close, false);
+        return error == 0 ? HostError::None : replacementErrorOf(error, Request::Close);
     }
     restoreTerminal(handle);
     readAhead_.erase(handle);

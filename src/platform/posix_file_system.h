@@ -48,7 +48,8 @@ class PosixFileSystem : public FileSystem {
     OpenResult openForReading(const std::string& resolvedName) override;
     OpenResult openForWriting(const std::string& resolvedName) override;
     OpenResult create(const std::string& resolvedName) override;
-    OpenResult openForReplacement(const std::string& resolvedName) override;
+    OpenResult openForReplacement(const std::string& resolvedName,
+                                  std::optional<FileHandle> replaced) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
     TransferResult readInPlace(FileHandle handle, char* buffer, std::size_t size,

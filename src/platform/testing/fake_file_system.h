@@ -91,7 +91,8 @@ class FakeFileSystem : public FileSystem {
     OpenResult openForReading(const std::string& resolvedName) override;
     OpenResult openForWriting(const std::string& resolvedName) override;
     OpenResult create(const std::string& resolvedName) override;
-    OpenResult openForReplacement(const std::string& resolvedName) override;
+    OpenResult openForReplacement(const std::string& resolvedName,
+                                  std::optional<FileHandle> replaced) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
@@ -115,6 +116,7 @@ class FakeFileSystem : public FileSystem {
         bool characterDevice = false;
         std::size_t unreadableFrom = std::string::npos;
         HostError unreadableError = HostError::None;
+        std::uint64_t serial = 0;  // with its address, which file it is
     };
     struct Handle {
         Node* node = nullptr;
@@ -143,6 +145,9 @@ class FakeFileSystem : public FileSystem {
     OpenResult openFile(Op op, const std::string& resolvedName, bool writable);
     FileHandle newHandle(Node& node, std::string name, bool readable, bool writable);
     Handle* findHandle(FileHandle handle);
+    // The file a key names now, as identityOf gives it.
+    std::optional<FileIdentity> identityAt(const std::string& key) const;
+    void stamp(Node& node);
     std::size_t diskBytes() const;
     std::size_t roomOnDisk(const Handle& handle, std::size_t size) const;
 
@@ -155,6 +160,7 @@ class FakeFileSystem : public FileSystem {
     std::map<FileHandle, Node> pending_;  // the new files of replacements, by handle
     std::map<FileHandle, Handle> handles_;
     FileHandle nextHandle_ = 5;
+    std::uint64_t nextSerial_ = 0;
     std::vector<Rule> rules_;
     std::optional<std::size_t> diskLimit_;
     std::map<Op, std::size_t> requestCounts_;

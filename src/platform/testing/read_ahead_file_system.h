@@ -36,8 +36,9 @@ class ReadAheadFileSystem : public FileSystem {
     OpenResult create(const std::string& resolvedName) override {
         return files_.create(resolvedName);
     }
-    OpenResult openForReplacement(const std::string& resolvedName) override {
-        return files_.openForReplacement(resolvedName);
+    OpenResult openForReplacement(const std::string& resolvedName,
+                                  std::optional<FileHandle> replaced) override {
+        return files_.openForReplacement(resolvedName, replaced);
     }
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override {
         return files_.openDevice(device, direction);

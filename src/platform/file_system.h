@@ -95,6 +95,13 @@ class FileSystem {
     // a name resolves to its relative part alone: the working folder's host path is
     // neither parsed by the DOS rules nor counted in the name's length.
     virtual bool relativeToWorkingFolder(char drive) = 0;
+    // For such a drive: how many folders the working folder stands below the drive's
+    // own folder, which a name giving the drive ("C:..\\x") may not climb above; 0 when
+    // the working folder is not inside it. A host without floors has no limit.
+    virtual std::size_t workingFolderDepth(char drive) {
+        (void)drive;
+        return static_cast<std::size_t>(-1);
+    }
     // Where a resolved name leads; asks nothing that changes the host.
     virtual HostEntry lookUp(const std::string& resolvedName) = 0;
 

@@ -439,6 +439,26 @@ bool PosixFileSystem::relativeToWorkingFolder(char drive) {
     return upperAscii(drive) == currentDrive();
 }
 
+std::size_t PosixFileSystem::workingFolderDepth(char drive) {
+    const auto folder = drives_.find(upperAscii(drive));
+    char* working = ::getcwd(nullptr, 0);
+    char* floor = folder == drives_.end() ? nullptr : ::realpath(folder->second.c_str(), nullptr);
+    std::size_t depth = 0;
+    if (working && floor) {
+        const std::string_view inside(working);
+        std::string prefix(floor);
+        if (prefix.back() != '/') {
+            prefix += '/';
+        }
+        if (inside.starts_with(prefix)) {
+            depth = componentsOf(inside.substr(prefix.size())).size();
+        }
+    }
+    std::free(working);
+    std::free(floor);
+    return depth;
+}
+
 OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
     const Search host = search(resolvedName);
     if (host.error != HostError::None) {

@@ -44,6 +44,7 @@ class PosixFileSystem : public FileSystem {
     std::optional<std::string> currentDirectory(char drive) override;
     char currentDrive() override { return 'C'; }
     bool relativeToWorkingFolder(char drive) override;
+    std::size_t workingFolderDepth(char drive) override;
     HostEntry lookUp(const std::string& resolvedName) override;
     OpenResult openForReading(const std::string& resolvedName) override;
     OpenResult openForWriting(const std::string& resolvedName) override;

@@ -305,5 +305,29 @@ TEST(BulletinRace, ForeignLinkInASharedStickyFolderIsNotFollowed) {
     EXPECT_EQ(readFile(target), oldBulletin);
 }
 
+// A folder that cannot be listed is no empty folder: the bulletin in it, spelled in
+// another letter case, is not found, and no second one is made beside it.
+TEST(BulletinFolder, ThatCannotBeListedIsAnAccessError) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can run the program as another user";
+    }
+    DemoBbs bbs(testData("many.log"));
+    const std::string bulletin = bbs.dir / "tribbs/bulletin/upload.bbs";
+    writeFile(bulletin, oldBulletin);
+    shareWithEveryone(bbs);
+    chmod(bulletin.c_str(), 0666);
+    chmod((bbs.dir / "tribbs/bulletin").c_str(), 0333);  // may be searched, not listed
+    RunOptions options;
+    options.asUser = nobody;
+    options.arguments = {"-q"};
+    const RunResult run = runFchron(bbs.dir.path(), options);
+    chmod((bbs.dir / "tribbs/bulletin").c_str(), 0755);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.standardError.find("Path/File access error"), std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(entriesOf(bbs.dir / "tribbs/bulletin"), std::vector<std::string>{"upload.bbs"});
+    EXPECT_EQ(readFile(bulletin), oldBulletin);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -107,7 +107,18 @@ struct EntryMatch {
     std::optional<std::string> entry;
     std::vector<std::string> nearMatches{};
     bool ambiguous = false;
+    // The folder could not be listed: not an empty folder, which would have a second
+    // file of the name made beside the real one.
+    HostError listingError = HostError::None;
 };
+
+// A listing refused for want of memory is the run's out-of-memory failure.
+HostError listingErrorOf(int error) {
+    if (error == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    return errorOf(error, Request::Open, false);
+}
 
 bool answersComponent(std::string_view name, std::string_view component) {
     return equalIgnoringCase(name, component) || dosFormOf(name) == component;
@@ -123,13 +134,18 @@ EntryMatch findEntry(const std::string& directory, const std::string& component)
     }
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) {
-        return {};
+        return {std::nullopt, {}, false, listingErrorOf(errno)};
     }
     std::vector<std::string> ignoringCase;
     std::vector<std::string> byDosForm;
     std::vector<std::string> near;
     const std::string_view trimmed = withoutSurroundingSpaces(component);
-    while (const dirent* entry = ::readdir(listing)) {
+    // readdir reports a failure only through errno, which must be clear before each call.
+    const auto next = [listing] {
+        errno = 0;
+        return ::readdir(listing);
+    };
+    while (const dirent* entry = next()) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
@@ -142,7 +158,11 @@ EntryMatch findEntry(const std::string& directory, const std::string& component)
             near.emplace_back(name);
         }
     }
+    const int readError = errno;
     ::closedir(listing);
+    if (readError != 0) {
+        return {std::nullopt, {}, false, listingErrorOf(readError)};
+    }
     for (std::vector<std::string>* rank : {&ignoringCase, &byDosForm}) {
         if (rank->size() == 1) {
             return {rank->front()};
@@ -378,6 +398,9 @@ PosixFileSystem::Search PosixFileSystem::search(const std::string& resolvedName)
                               : std::nullopt;
         } else if (component != ".") {
             match = findEntry(path, component);
+        }
+        if (match.listingError != HostError::None) {
+            return {match.listingError, {}, path, component};
         }
         if (!match.entry) {
             return {last ? HostError::NotFound : HostError::PathNotFound,

@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -169,6 +170,18 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
             preload(FCHRON_FAIL_READ_PRELOAD);
             setenv("FCHRON_TEST_UNREADABLE_FROM",
                    std::to_string(options.callerLogUnreadableFrom).c_str(), 1);
+        }
+        if (!options.commitEnvironment.empty()) {
+            preload(FCHRON_COMMIT_PRELOAD);
+            for (const auto& [name, value] : options.commitEnvironment) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        if (options.asUser >= 0) {
+            const auto id = static_cast<uid_t>(options.asUser);
+            if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) {
+                _exit(125);
+            }
         }
         if (options.startGate >= 0) {
             char ignored;

@@ -55,6 +55,11 @@ struct RunOptions {
     bool failClosingCallerLog = false;
     // The caller log cannot be read from this byte offset on (a preloaded read(2)).
     off_t callerLogUnreadableFrom = -1;
+    // Variables for the preloaded commit of a replaced bulletin (tests/commit_preload.cpp),
+    // which is loaded when any is given.
+    std::map<std::string, std::string> commitEnvironment;
+    // The run's user and group (one number for both), for a run that is not root's.
+    long asUser = -1;
     // Standard output is a pipe whose reader has gone away.
     bool closedPipe = false;
     // The child starts with no standard output at all (as after ">&-").

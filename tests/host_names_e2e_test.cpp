@@ -151,6 +151,38 @@ TEST(Drive, OtherLettersAreDrivesTooAndDotDotStaysBelowThem) {
     EXPECT_EQ(after, expected);
 }
 
+// A name that gives the drive but not its root starts at the working folder, and
+// climbs no higher than the drive's folder either: from C:\TRIBBS, "C:..\X" is C:\X,
+// "C:..\..\X" a bad name, on line 2 as on line 3.
+TEST(Drive, DriveRelativeNamesStayBelowTheDrivesFolder) {
+    EmulatorTree tree;
+    makeDirectories(tree.dir / "dosbox/outside/mwork");
+    writeFile(tree.dir / "dosbox/outside/mwork/callers.log", testData("many.log"));
+    writeFile(tree.dir / "dosbox/secret.bbs", "not the bulletin\r\n");
+    const std::string run = tree.dir / "dosbox/c/TriBBS";
+    const std::string inside = "C:..\\TRIBBS\\BULLETIN\\UPLOAD.BBS";
+    writeFile(run + "/fchron.cfg", "Test BBS\r\nC:..\\TRIBBS\r\n" + inside + "\r\n");
+    RunResult result = runFchron(run, {"-q", "--drive", tree.drive()});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(readFile(tree.dir / "dosbox/c/TriBBS/Bulletin/UPLOAD.BBS"), testData("few.bbs"));
+
+    struct Case {
+        std::string tribbs, bulletin, message;
+    };
+    for (const Case& c : {Case{"C:..\\..\\OUTSIDE", inside,
+                               "cannot open C:..\\..\\OUTSIDE\\mwork\\callers.log: Bad file name"},
+                          Case{"C:..\\TRIBBS", "C:..\\..\\SECRET.BBS",
+                               "cannot write C:..\\..\\SECRET.BBS: Bad file name"}}) {
+        writeFile(run + "/fchron.cfg", "Test BBS\r\n" + c.tribbs + "\r\n" + c.bulletin + "\r\n");
+        const auto before = snapshot(tree.dir / "dosbox");
+        result = runFchron(run, {"-q", "--drive", tree.drive()});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.standardError, "fchron: Fatal Error: " + c.message + "\n");
+        EXPECT_EQ(snapshot(tree.dir / "dosbox"), before);
+        EXPECT_EQ(readFile(tree.dir / "dosbox/secret.bbs"), "not the bulletin\r\n");
+    }
+}
+
 TEST(Drive, CheckShowsTheHostFilesUnderTheDrive) {
     EmulatorTree tree;
     const RunResult run = runFchron(tree.dir / "run", {"--check", "--drive", tree.drive()});

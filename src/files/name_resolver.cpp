@@ -1,6 +1,7 @@
 #include "files/name_resolver.h"
 
 #include <array>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -29,6 +30,9 @@ bool isWildcard(char c) {
 struct NameStart {
     ByteString text;
     bool atWorkingFolder = false;
+    // How far ".." may climb out of the working folder: a name that gives its drive
+    // stays on that drive, whose folder is its floor; one without a drive may go anywhere.
+    std::size_t climbsAllowed = std::numeric_limits<std::size_t>::max();
 };
 
 // The full name, built one character of the given name at a time, so that each
@@ -38,7 +42,8 @@ class ResolvedName {
     explicit ResolvedName(NameStart start)
         : result_(std::move(start.text)),
           floor_(start.atWorkingFolder ? 0 : driveLength),
-          atWorkingFolder_(start.atWorkingFolder) {
+          atWorkingFolder_(start.atWorkingFolder),
+          climbsLeft_(start.climbsAllowed) {
         if (result_.size() > maxResolvedNameLength) {
             badFileName();
         }
@@ -140,6 +145,10 @@ class ResolvedName {
         }
         const std::string_view last = std::string_view(result_).substr(begin, end - begin);
         if (atWorkingFolder_ && (last.empty() || last == "..")) {
+            if (climbsLeft_ == 0) {
+                badFileName();  // ".." above the drive's own folder
+            }
+            --climbsLeft_;
             append('.');
             append('.');
             return false;
@@ -154,18 +163,23 @@ class ResolvedName {
     ByteString result_;
     std::size_t floor_;  // the start that ".." may not remove
     bool atWorkingFolder_;
+    std::size_t climbsLeft_;
     Component component_;
 };
 
 // The drive letter and, for a name that does not start at the root, the current
 // directory of that drive, unless that is the host's working folder.
-NameStart startOfName(char drive, std::string_view rest, FileSystem& files) {
+NameStart startOfName(char drive, bool driveGiven, std::string_view rest, FileSystem& files) {
     ByteString start{drive, ':'};
     if (!rest.empty() && isSeparator(rest.front())) {
         return {start};
     }
     if (files.relativeToWorkingFolder(drive)) {
-        return {{}, true};
+        NameStart working{{}, true};
+        if (driveGiven) {
+            working.climbsAllowed = files.workingFolderDepth(drive);
+        }
+        return working;
     }
     const std::optional<std::string> directory = files.currentDirectory(drive);
     if (!directory) {
@@ -261,7 +275,7 @@ ByteString resolveFileName(const ByteString& name, FileSystem& files) {
     const bool hasDrive = name.size() >= 2 && name[1] == ':';
     const char drive = hasDrive ? upperAscii(name[0]) : files.currentDrive();
     const std::string_view rest = std::string_view(name).substr(hasDrive ? 2 : 0);
-    ResolvedName resolved(startOfName(drive, rest, files));
+    ResolvedName resolved(startOfName(drive, hasDrive, rest, files));
     for (char c : rest) {
         resolved.add(c);
     }

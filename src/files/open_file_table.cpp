@@ -171,10 +171,28 @@ FileHandle OpenFileTable::openExistingForInput(const ByteString& resolvedName) {
 
 // The existing file is opened first, as DOS opens it, whichever the way: its refusals
 // (a missing folder, a read-only file, a folder of that name) are the same either way.
+//
+// A replacement refused because the name leads to another file than the one just
+// checked (another run replaced it meanwhile, or someone swapped a link in) starts
+// again from the opening, so that the file replaced is always one that was checked.
 FileHandle OpenFileTable::openOrCreateForOutput(OpenFile& file, OutputWay way) {
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (const std::optional<FileHandle> handle =
+                openOrCreateOnce(file, way, attempt < attempts)) {
+            return *handle;
+        }
+    }
+}
+
+std::optional<FileHandle> OpenFileTable::openOrCreateOnce(OpenFile& file, OutputWay way,
+                                                          bool mayRetry) {
     const OpenResult first = files_.openForWriting(file.resolvedName);
     if (first.error == HostError::NotFound) {
-        return way == OutputWay::Whole ? openReplacement(file) : createForOutput(file.resolvedName);
+        if (way != OutputWay::Whole) {
+            return createForOutput(file.resolvedName);
+        }
+        return openReplacement(file, mayRetry);
     }
     if (first.error != HostError::None) {
         raiseOutputOpenFailure(first.error, OutputStep::FirstOpening);
@@ -182,7 +200,7 @@ FileHandle OpenFileTable::openOrCreateForOutput(OpenFile& file, OutputWay way) {
     refuseFileTheRunReads(first.handle);
     // Only a regular disk file is replaced; a device or a pipe is written as it is.
     if (way == OutputWay::Whole && files_.isRegularFile(first.handle)) {
-        return replaceOpenedFile(file, first.handle);
+        return replaceOpenedFile(file, first.handle, mayRetry);
     }
     return first.handle;
 }
@@ -215,8 +233,11 @@ void OpenFileTable::refuseFileTheRunReads(FileHandle opened) {
 
 // A new file comes into being only when its replacement is closed: a failure before
 // leaves no file at all.
-FileHandle OpenFileTable::openReplacement(OpenFile& file) {
-    const OpenResult replacement = files_.openForReplacement(file.resolvedName);
+std::optional<FileHandle> OpenFileTable::openReplacement(OpenFile& file, bool mayRetry) {
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName, std::nullopt);
+    if (replacement.error == HostError::SharingConflict && mayRetry) {
+        return std::nullopt;
+    }
     if (replacement.error != HostError::None) {
         raiseOutputOpenFailure(replacement.error, OutputStep::Creation);
     }
@@ -224,14 +245,21 @@ FileHandle OpenFileTable::openReplacement(OpenFile& file) {
     return replacement.handle;
 }
 
-// Where the folder takes no new file, the file itself is still writable: it is written
-// in place, the way DOS writes it.
-FileHandle OpenFileTable::replaceOpenedFile(OpenFile& file, FileHandle opened) {
-    const OpenResult replacement = files_.openForReplacement(file.resolvedName);
+// The file replaced is the one opened and checked: should the name lead elsewhere by
+// the time of the rename, the replacement fails. Where the file can only be written in
+// place (the folder takes no new file, the file is a mount point, a shared sticky
+// folder lets the run make no other in its stead), it is written in place, the way DOS
+// writes it.
+std::optional<FileHandle> OpenFileTable::replaceOpenedFile(OpenFile& file, FileHandle opened,
+                                                           bool mayRetry) {
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName, opened);
     if (replacement.error == HostError::AccessDenied) {
         return opened;
     }
     files_.discard(opened);  // nothing was written through it
+    if (replacement.error == HostError::SharingConflict && mayRetry) {
+        return std::nullopt;
+    }
     if (replacement.error != HostError::None) {
         raiseOutputOpenFailure(replacement.error, OutputStep::Creation);
     }

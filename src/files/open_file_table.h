@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -69,8 +70,10 @@ class OpenFileTable {
     FileHandle openExistingForInput(const ByteString& resolvedName);
     FileHandle openOrCreateForOutput(OpenFile& file, OutputWay way);
     FileHandle createForOutput(const ByteString& resolvedName);
-    FileHandle openReplacement(OpenFile& file);
-    FileHandle replaceOpenedFile(OpenFile& file, FileHandle opened);
+    // nullopt: the name led elsewhere than to the file checked, and may be tried again.
+    std::optional<FileHandle> openOrCreateOnce(OpenFile& file, OutputWay way, bool mayRetry);
+    std::optional<FileHandle> openReplacement(OpenFile& file, bool mayRetry);
+    std::optional<FileHandle> replaceOpenedFile(OpenFile& file, FileHandle opened, bool mayRetry);
     void refuseFileTheRunReads(FileHandle opened);
     void switchToRawMode(OpenFile& file);
     void closeRecordingCause(OpenFile& file);

@@ -108,6 +108,13 @@ class FileSystem {
     // a name resolves to its relative part alone: the working folder's host path is
     // neither parsed by the DOS rules nor counted in the name's length.
     virtual bool relativeToWorkingFolder(char drive) = 0;
+    // For such a drive: how many folders the working folder stands below the drive's
+    // own folder, which a name giving the drive ("C:..\\x") may not climb above; 0 when
+    // the working folder is not inside it. A host without floors has no limit.
+    virtual std::size_t workingFolderDepth(char drive) {
+        (void)drive;
+        return static_cast<std::size_t>(-1);
+    }
     // Where a resolved name leads; asks nothing that changes the host.
     virtual HostEntry lookUp(const std::string& resolvedName) = 0;
 
@@ -118,13 +125,18 @@ class FileSystem {
     virtual OpenResult openForWriting(const std::string& resolvedName) = 0;
     // Creates a file of length 0 with ordinary attributes; the handle is write-only.
     virtual OpenResult create(const std::string& resolvedName) = 0;
-    // Opens a regular disk file for output by replacement, whether it exists or not: the
-    // bytes go to a new file of its folder (the folder of the file a symbolic link points
-    // to), which becomes the file only at a successful close, with the permission bits
-    // (and owner and group where the host allows) of the file it replaces. A failing
-    // close or a discard leaves the file exactly as it was. AccessDenied: the folder
-    // takes no new file.
-    virtual OpenResult openForReplacement(const std::string& resolvedName) = 0;
+    // Opens a regular disk file for output by replacement: the bytes go to a new file of
+    // its folder (the folder of the file a symbolic link points to), which becomes the
+    // file only at a successful close, with the mode, attributes (and owner and group
+    // where the host allows) of the file it replaces. `replaced` is a handle open on the
+    // file (the one the caller has checked), or nullopt for a file that does not exist
+    // yet: the close replaces only that file, or makes the file only where there is
+    // still none, and otherwise fails (SharingConflict) and changes nothing. A failing
+    // close or a discard leaves the file exactly as it was. AccessDenied: the file can
+    // only be written in place (the folder takes no new file, the file is a mount point,
+    // or a sticky folder lets this run make files but not replace this one).
+    virtual OpenResult openForReplacement(const std::string& resolvedName,
+                                          std::optional<FileHandle> replaced) = 0;
     // Opens one of the device-name devices, or reports UnknownUnit where the host lacks it.
     virtual OpenResult openDevice(HostDevice device, DeviceDirection direction) = 0;
 

@@ -16,6 +16,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/posix_replacement.h"
+#include "platform/retry_interrupted.h"
 
 namespace fchron {
 
@@ -78,13 +79,17 @@ HostError errorOf(int error, Request request, bool characterDevice) {
     return characterDevice ? HostError::DeviceFailure : HostError::Other;
 }
 
-template <typename Call>
-auto retryInterrupted(Call call) {
-    auto result = call();
-    while (result < 0 && errno == EINTR) {
-        result = call();
+// A replacement refused for what the file is, or because it is no longer the file
+// checked, beside the host's own refusals.
+HostError replacementErrorOf(int error, Request request = Request::Create) {
+    switch (error) {
+        case replacementOnlyInPlace:
+            return HostError::AccessDenied;
+        case replacementRefused:
+            return HostError::SharingConflict;
+        default:
+            return errorOf(error, request, false);
     }
-    return result;
 }
 
 std::string joinPath(const std::string& directory, std::string_view name) {
@@ -102,7 +107,18 @@ struct EntryMatch {
     std::optional<std::string> entry;
     std::vector<std::string> nearMatches{};
     bool ambiguous = false;
+    // The folder could not be listed: not an empty folder, which would have a second
+    // file of the name made beside the real one.
+    HostError listingError = HostError::None;
 };
+
+// A listing refused for want of memory is the run's out-of-memory failure.
+HostError listingErrorOf(int error) {
+    if (error == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    return errorOf(error, Request::Open, false);
+}
 
 bool answersComponent(std::string_view name, std::string_view component) {
     return equalIgnoringCase(name, component) || dosFormOf(name) == component;
@@ -118,13 +134,18 @@ EntryMatch findEntry(const std::string& directory, const std::string& component)
     }
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) {
-        return {};
+        return {std::nullopt, {}, false, listingErrorOf(errno)};
     }
     std::vector<std::string> ignoringCase;
     std::vector<std::string> byDosForm;
     std::vector<std::string> near;
     const std::string_view trimmed = withoutSurroundingSpaces(component);
-    while (const dirent* entry = ::readdir(listing)) {
+    // readdir reports a failure only through errno, which must be clear before each call.
+    const auto next = [listing] {
+        errno = 0;
+        return ::readdir(listing);
+    };
+    while (const dirent* entry = next()) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
@@ -137,7 +158,11 @@ EntryMatch findEntry(const std::string& directory, const std::string& component)
             near.emplace_back(name);
         }
     }
+    const int readError = errno;
     ::closedir(listing);
+    if (readError != 0) {
+        return {std::nullopt, {}, false, listingErrorOf(readError)};
+    }
     for (std::vector<std::string>* rank : {&ignoringCase, &byDosForm}) {
         if (rank->size() == 1) {
             return {rank->front()};
@@ -374,6 +399,9 @@ PosixFileSystem::Search PosixFileSystem::search(const std::string& resolvedName)
         } else if (component != ".") {
             match = findEntry(path, component);
         }
+        if (match.listingError != HostError::None) {
+            return {match.listingError, {}, path, component};
+        }
         if (!match.entry) {
             return {last ? HostError::NotFound : HostError::PathNotFound,
                     joinPath(path, component),
@@ -434,6 +462,26 @@ bool PosixFileSystem::relativeToWorkingFolder(char drive) {
     return upperAscii(drive) == currentDrive();
 }
 
+std::size_t PosixFileSystem::workingFolderDepth(char drive) {
+    const auto folder = drives_.find(upperAscii(drive));
+    char* working = ::getcwd(nullptr, 0);
+    char* floor = folder == drives_.end() ? nullptr : ::realpath(folder->second.c_str(), nullptr);
+    std::size_t depth = 0;
+    if (working && floor) {
+        const std::string_view inside(working);
+        std::string prefix(floor);
+        if (prefix.back() != '/') {
+            prefix += '/';
+        }
+        if (inside.starts_with(prefix)) {
+            depth = componentsOf(inside.substr(prefix.size())).size();
+        }
+    }
+    std::free(working);
+    std::free(floor);
+    return depth;
+}
+
 OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
     const Search host = search(resolvedName);
     if (host.error != HostError::None) {
@@ -473,14 +521,16 @@ OpenResult PosixFileSystem::create(const std::string& resolvedName) {
     return openForWritingPath(host.path, O_WRONLY | O_CREAT | O_TRUNC, Request::Create);
 }
 
-OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName) {
+OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName,
+                                               std::optional<FileHandle> replaced) {
     const Search host = search(resolvedName);
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }
     PosixReplacement replacement;
-    if (const int error = beginReplacement(host.path, replacement); error != 0) {
-        return {errorOf(error, Request::Create, false)};
+    if (const int error = beginReplacement(host.path, replaced.value_or(-1), replacement);
+        error != 0) {
+        return {replacementErrorOf(error)};
     }
     const FileHandle handle = replacement.descriptor;
     try {
@@ -582,7 +632,7 @@ HostError PosixFileSystem::close(FileHandle handle) {
         const PosixReplacement replacement = std::move(found->second);
         replacements_->byHandle.erase(found);
         const int error = commitReplacement(replacement);
-        return error == 0 ? HostError::None : errorOf(error, Request::Close, false);
+        return error == 0 ? HostError::None : replacementErrorOf(error, Request::Close);
     }
     restoreTerminal(handle);
     readAhead_.erase(handle);

@@ -45,11 +45,13 @@ class PosixFileSystem : public FileSystem {
     std::optional<std::string> currentDirectory(char drive) override;
     char currentDrive() override { return 'C'; }
     bool relativeToWorkingFolder(char drive) override;
+    std::size_t workingFolderDepth(char drive) override;
     HostEntry lookUp(const std::string& resolvedName) override;
     OpenResult openForReading(const std::string& resolvedName) override;
     OpenResult openForWriting(const std::string& resolvedName) override;
     OpenResult create(const std::string& resolvedName) override;
-    OpenResult openForReplacement(const std::string& resolvedName) override;
+    OpenResult openForReplacement(const std::string& resolvedName,
+                                  std::optional<FileHandle> replaced) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
     ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most) override;

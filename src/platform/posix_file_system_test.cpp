@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,23 @@ class PosixFileSystemTest : public ::testing::Test {
         root = pattern;
         dosRoot = "C:\\TMP\\" + upper(root.filename().string());
     }
-    void TearDown() override { fsys::remove_all(root); }
+    void TearDown() override {
+        for (const FileHandle handle : checked) {
+            files.close(handle);
+        }
+        fsys::remove_all(root);
+    }
+
+    // A replacement of the file as it stands now: opened for writing (as the run opens
+    // and checks it first), or none when there is no file of that name yet.
+    OpenResult replacing(const std::string& dosName) {
+        const OpenResult file = files.openForWriting(dosName);
+        if (file.error != HostError::None) {
+            return files.openForReplacement(dosName, std::nullopt);
+        }
+        checked.push_back(file.handle);
+        return files.openForReplacement(dosName, file.handle);
+    }
 
     void put(const std::string& relative, const std::string& bytes) {
         const fsys::path path = root / relative;
@@ -81,6 +98,7 @@ class PosixFileSystemTest : public ::testing::Test {
     fsys::path root;
     std::string dosRoot;  // C:\TMP\FC...
     PosixFileSystem files;
+    std::vector<FileHandle> checked;  // handles opened by replacing()
 };
 
 TEST_F(PosixFileSystemTest, MixedCaseAndLongHostNamesAreFoundThroughTheirDosForms) {
@@ -141,13 +159,15 @@ TEST_F(PosixFileSystemTest, ReplacementBecomesTheFileOnlyAtClosing) {
     put("bbs/upload.bbs", "old bulletin");
     ::chmod((root / "bbs/upload.bbs").c_str(), 0640);
     const ino_t oldInode = statusOf("bbs/upload.bbs").st_ino;
-    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    const OpenResult replacement = replacing(dosRoot + "\\BBS\\UPLOAD.BBS");
     ASSERT_EQ(replacement.error, HostError::None);
     EXPECT_TRUE(files.isRegularFile(replacement.handle));
     EXPECT_EQ(files.write(replacement.handle, "new", 3).count, 3u);
     EXPECT_EQ(hostContents("bbs/upload.bbs"), "old bulletin");
-    ASSERT_EQ(entries("bbs").size(), 2u);
-    EXPECT_TRUE(entries("bbs")[0].starts_with(".upload.bbs."));  // a name no DOS name can be
+    // Unnamed until the closing where the host allows; else a name no DOS name can be.
+    const std::vector<std::string> meanwhile = entries("bbs");
+    ASSERT_LE(meanwhile.size(), 2u);
+    EXPECT_TRUE(meanwhile.size() == 1 || meanwhile[0].starts_with(".upload.bbs."));
     EXPECT_EQ(files.close(replacement.handle), HostError::None);
     EXPECT_EQ(hostContents("bbs/upload.bbs"), "new");
     EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
@@ -157,7 +177,7 @@ TEST_F(PosixFileSystemTest, ReplacementBecomesTheFileOnlyAtClosing) {
 
 TEST_F(PosixFileSystemTest, DiscardedReplacementLeavesTheFileAndNoTrace) {
     put("bbs/upload.bbs", "old bulletin");
-    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    const OpenResult replacement = replacing(dosRoot + "\\BBS\\UPLOAD.BBS");
     ASSERT_EQ(replacement.error, HostError::None);
     EXPECT_EQ(files.write(replacement.handle, "new", 3).count, 3u);
     files.discard(replacement.handle);
@@ -168,7 +188,7 @@ TEST_F(PosixFileSystemTest, DiscardedReplacementLeavesTheFileAndNoTrace) {
 TEST_F(PosixFileSystemTest, NewFileByReplacementGetsTheModeOfACreatedFile) {
     put("bbs/other.txt", "");
     const mode_t mask = ::umask(027);
-    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    const OpenResult replacement = replacing(dosRoot + "\\BBS\\UPLOAD.BBS");
     ::umask(mask);
     ASSERT_EQ(replacement.error, HostError::None);
     EXPECT_EQ(files.close(replacement.handle), HostError::None);
@@ -180,13 +200,39 @@ TEST_F(PosixFileSystemTest, SymbolicLinkStaysAndTheFileItPointsToIsReplaced) {
     put("real/upload.bbs", "old");
     put("bbs/other.txt", "");
     fsys::create_symlink("../real/upload.bbs", root / "bbs/upload.bbs");
-    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    const OpenResult replacement = replacing(dosRoot + "\\BBS\\UPLOAD.BBS");
     ASSERT_EQ(replacement.error, HostError::None);
     EXPECT_EQ(files.write(replacement.handle, "new", 3).count, 3u);
     EXPECT_EQ(files.close(replacement.handle), HostError::None);
     EXPECT_TRUE(S_ISLNK(statusOf("bbs/upload.bbs", false).st_mode));
     EXPECT_EQ(hostContents("real/upload.bbs"), "new");
     EXPECT_EQ(entries("real"), std::vector<std::string>{"upload.bbs"});
+}
+
+// The file checked is the file replaced: a link swapped in between the check and the
+// replacement (pointing at the caller log) ends the replacement before it begins.
+TEST_F(PosixFileSystemTest, NameThatLeadsElsewhereSinceTheCheckIsNotReplaced) {
+    put("bbs/upload.bbs", "old bulletin");
+    put("log/callers.log", "the caller log");
+    const OpenResult checkedFile = files.openForWriting(dosRoot + "\\BBS\\UPLOAD.BBS");
+    ASSERT_EQ(checkedFile.error, HostError::None);
+    checked.push_back(checkedFile.handle);
+    fsys::create_symlink(root / "log/callers.log", root / "bbs/swap");
+    fsys::rename(root / "bbs/swap", root / "bbs/upload.bbs");
+    EXPECT_EQ(files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS", checkedFile.handle).error,
+              HostError::SharingConflict);
+    EXPECT_EQ(hostContents("log/callers.log"), "the caller log");
+    EXPECT_EQ(entries("log"), std::vector<std::string>{"callers.log"});
+    EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
+}
+
+// A new file is made only where there is still none: a file that came meanwhile stays.
+TEST_F(PosixFileSystemTest, NewFileIsNotMadeOverOneThatCameSinceTheCheck) {
+    put("bbs/other.txt", "");
+    put("bbs/upload.bbs", "came meanwhile");
+    EXPECT_EQ(files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS", std::nullopt).error,
+              HostError::SharingConflict);
+    EXPECT_EQ(hostContents("bbs/upload.bbs"), "came meanwhile");
 }
 
 TEST_F(PosixFileSystemTest, OwnerAndGroupOfTheReplacedFileAreKept) {
@@ -196,7 +242,7 @@ TEST_F(PosixFileSystemTest, OwnerAndGroupOfTheReplacedFileAreKept) {
     put("bbs/upload.bbs", "old");
     ASSERT_EQ(::chown((root / "bbs/upload.bbs").c_str(), 1234, 5678), 0);
     ::chmod((root / "bbs/upload.bbs").c_str(), 0604);
-    const OpenResult replacement = files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS");
+    const OpenResult replacement = replacing(dosRoot + "\\BBS\\UPLOAD.BBS");
     ASSERT_EQ(replacement.error, HostError::None);
     EXPECT_EQ(files.close(replacement.handle), HostError::None);
     EXPECT_EQ(statusOf("bbs/upload.bbs").st_uid, 1234u);
@@ -214,8 +260,7 @@ TEST_F(PosixFileSystemTest, ReplacementRefusedWhereTheFolderTakesNoNewFile) {
     } else {
         ::chmod((root / "bbs").c_str(), 0555);
     }
-    EXPECT_EQ(files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS").error,
-              HostError::AccessDenied);
+    EXPECT_EQ(replacing(dosRoot + "\\BBS\\UPLOAD.BBS").error, HostError::AccessDenied);
     const int unlocked =
         std::system(("chattr -i " + (root / "bbs").string() + " 2>/dev/null").c_str());
     EXPECT_TRUE(::geteuid() != 0 || unlocked == 0);

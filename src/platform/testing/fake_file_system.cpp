@@ -61,6 +61,11 @@ void FakeFileSystem::addFile(const std::string& name, std::string bytes) {
     const std::string key = keyOf(name);
     addDirectory(parentOf(key));
     files_[key] = Node{std::move(bytes)};
+    stamp(files_[key]);
+}
+
+void FakeFileSystem::stamp(Node& node) {
+    node.serial = ++nextSerial_;
 }
 
 void FakeFileSystem::setReadOnly(const std::string& name, bool readOnly) {
@@ -78,6 +83,7 @@ void FakeFileSystem::addCharacterDevice(const std::string& name, std::string inp
     addDirectory(parentOf(key));
     Node& node = files_[key];
     node = Node{};
+    stamp(node);
     node.input = std::move(input);
     node.characterDevice = true;
 }
@@ -85,6 +91,7 @@ void FakeFileSystem::addCharacterDevice(const std::string& name, std::string inp
 void FakeFileSystem::addDevice(HostDevice device, std::string input) {
     Node& node = devices_[device];
     node = Node{};
+    stamp(node);
     node.input = std::move(input);
     node.characterDevice = true;
 }
@@ -255,6 +262,9 @@ OpenResult FakeFileSystem::create(const std::string& resolvedName) {
         return {HostError::AccessDenied};
     }
     Node& node = files_[key];
+    if (node.serial == 0) {
+        stamp(node);
+    }
     if (node.readOnly) {
         return {HostError::AccessDenied};
     }
@@ -264,7 +274,8 @@ OpenResult FakeFileSystem::create(const std::string& resolvedName) {
     return {HostError::None, newHandle(node, key, false, true)};
 }
 
-OpenResult FakeFileSystem::openForReplacement(const std::string& resolvedName) {
+OpenResult FakeFileSystem::openForReplacement(const std::string& resolvedName,
+                                              std::optional<FileHandle> replaced) {
     const std::string key = keyOf(resolvedName);
     const Outcome outcome = applyRules(Op::OpenForReplacement, key);
     if (outcome.error != HostError::None) {
@@ -276,8 +287,14 @@ OpenResult FakeFileSystem::openForReplacement(const std::string& resolvedName) {
     if (closedToNewFiles_.contains(parentOf(key))) {
         return {HostError::AccessDenied};
     }
+    const std::optional<FileIdentity> expected =
+        replaced ? identityOf(*replaced) : std::optional<FileIdentity>();
+    if (expected != identityAt(key)) {
+        return {HostError::SharingConflict};  // the name leads elsewhere by now
+    }
     const FileHandle handle = nextHandle_;
     Node& node = pending_[handle];
+    stamp(node);
     if (const auto old = files_.find(key); old != files_.end()) {
         node.readOnly = old->second.readOnly;  // the permissions of the file it replaces
     }
@@ -414,11 +431,18 @@ HostError FakeFileSystem::close(FileHandle handle) {
     // The handle is gone even when the close reports a failure.
     handles_.erase(handle);
     if (closed.replacing) {
-        // Only a replacement closed without a failure becomes the file.
-        if (outcome.error == HostError::None) {
+        // Only a replacement closed without a failure becomes the file, and only while
+        // the name leads to a disk file or to nothing.
+        const auto standing = files_.find(closed.name);
+        const bool pointedElsewhere = standing != files_.end() && standing->second.characterDevice;
+        const HostError error = outcome.error == HostError::None && pointedElsewhere
+                                    ? HostError::SharingConflict
+                                    : outcome.error;
+        if (error == HostError::None) {
             files_[closed.name] = std::move(pending_[handle]);
         }
         pending_.erase(handle);
+        return error;
     }
     return outcome.error;
 }
@@ -444,7 +468,15 @@ std::optional<FileIdentity> FakeFileSystem::identityOf(FileHandle handle) {
     if (!open) {
         return std::nullopt;
     }
-    return FileIdentity{0, reinterpret_cast<std::uintptr_t>(open->node)};
+    return FileIdentity{open->node->serial, reinterpret_cast<std::uintptr_t>(open->node)};
+}
+
+std::optional<FileIdentity> FakeFileSystem::identityAt(const std::string& key) const {
+    const auto found = files_.find(key);
+    if (found == files_.end()) {
+        return std::nullopt;
+    }
+    return FileIdentity{found->second.serial, reinterpret_cast<std::uintptr_t>(&found->second)};
 }
 
 HostError FakeFileSystem::setRawMode(FileHandle handle) {

@@ -98,7 +98,8 @@ class FakeFileSystem : public FileSystem {
     OpenResult openForReading(const std::string& resolvedName) override;
     OpenResult openForWriting(const std::string& resolvedName) override;
     OpenResult create(const std::string& resolvedName) override;
-    OpenResult openForReplacement(const std::string& resolvedName) override;
+    OpenResult openForReplacement(const std::string& resolvedName,
+                                  std::optional<FileHandle> replaced) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
     ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most) override;
@@ -123,6 +124,7 @@ class FakeFileSystem : public FileSystem {
         bool characterDevice = false;
         std::size_t unreadableFrom = std::string::npos;
         HostError unreadableError = HostError::None;
+        std::uint64_t serial = 0;  // with its address, which file it is
     };
     struct Handle {
         Node* node = nullptr;
@@ -156,6 +158,9 @@ class FakeFileSystem : public FileSystem {
     OpenResult openFile(Op op, const std::string& resolvedName, bool writable);
     FileHandle newHandle(Node& node, std::string name, bool readable, bool writable);
     Handle* findHandle(FileHandle handle);
+    // The file a key names now, as identityOf gives it.
+    std::optional<FileIdentity> identityAt(const std::string& key) const;
+    void stamp(Node& node);
     std::size_t diskBytes() const;
     std::size_t roomOnDisk(const Handle& handle, std::size_t size) const;
 
@@ -168,6 +173,7 @@ class FakeFileSystem : public FileSystem {
     std::map<FileHandle, Node> pending_;  // the new files of replacements, by handle
     std::map<FileHandle, Handle> handles_;
     FileHandle nextHandle_ = 5;
+    std::uint64_t nextSerial_ = 0;
     std::vector<Rule> rules_;
     std::optional<std::size_t> diskLimit_;
     std::size_t pieceSize_ = 0;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cerrno>
+
+namespace fchron {
+
+// A system call made again while a signal handler interrupts it (EINTR).
+template <typename Call>
+auto retryInterrupted(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) {
+        result = call();
+    }
+    return result;
+}
+
+}  // namespace fchron

@@ -29,8 +29,9 @@ struct BytePair {
 };
 
 // The loops that look at every byte of a block for the block maps, written once for each
-// kind of compare, a kernel a file: the SSE2 kernel where the target has SSE2, and the
-// portable kernel of byte loops, which every target has. The maps are made with the
+// kind of compare, a kernel a file: the AVX2 kernel for an x86-64 processor that has it,
+// the SSE2 kernel where the target has SSE2, and the portable kernel of byte loops, which
+// every target has. The maps are made with the
 // fastest unless told otherwise, and their tests run them with each. Both take a block of
 // at most BlockBits::largestBlock bytes, read no byte outside it, and mark into bits
 // cleared for it (BlockBits::clear), no place past its end.
@@ -38,7 +39,7 @@ class BlockKernel {
   public:
     static constexpr std::size_t mostPairs = 2;
 
-    // The kernel's name, for the tests' names: "sse2", "portable".
+    // The kernel's name, for the tests' names: "avx2", "sse2", "portable".
     virtual std::string_view name() const = 0;
     // A fast path: see doc/performance.md.
     // Marks every place whose byte is one of `bytes`.
@@ -56,7 +57,12 @@ class BlockKernel {
 
 // The kernel of byte loops, which every target builds.
 const BlockKernel& portableKernel();
-// The fastest kernel the target has: the SSE2 kernel on x86-64, else the portable one.
+// The SSE2 kernel, where the target has SSE2 (every x86-64 processor); else none.
+const BlockKernel* sse2Kernel();
+// The AVX2 kernel, where the target is x86-64 and this processor has AVX2; else none.
+const BlockKernel* avx2Kernel();
+// The fastest kernel this processor has: AVX2, else SSE2, else the portable one. Chosen
+// once, when it is first asked for.
 const BlockKernel& fastestKernel();
 
 }  // namespace fchron

@@ -1,5 +1,5 @@
 // The SSE2 kernel: sixteen bytes a compare, which every x86-64 processor has. Built only
-// where the target has SSE2; elsewhere the fastest kernel is the portable one.
+// where the target has SSE2.
 
 #include "text/block_kernel.h"
 
@@ -166,9 +166,9 @@ class Sse2Kernel final : public BlockKernel {
 
 }  // namespace
 
-const BlockKernel& fastestKernel() {
+const BlockKernel* sse2Kernel() {
     static constexpr Sse2Kernel kernel;
-    return kernel;
+    return &kernel;
 }
 
 }  // namespace fchron
@@ -177,8 +177,8 @@ const BlockKernel& fastestKernel() {
 
 namespace fchron {
 
-const BlockKernel& fastestKernel() {
-    return portableKernel();
+const BlockKernel* sse2Kernel() {
+    return nullptr;
 }
 
 }  // namespace fchron

@@ -11,11 +11,13 @@
 
 namespace fchron {
 
-// The fastest kernel, and the portable kernel where that is another one.
+// Every kernel this build and this processor have: AVX2, SSE2, portable.
 inline std::vector<const BlockKernel*> everyBlockKernel() {
-    std::vector<const BlockKernel*> kernels{&fastestKernel()};
-    if (&portableKernel() != &fastestKernel()) {
-        kernels.push_back(&portableKernel());
+    std::vector<const BlockKernel*> kernels;
+    for (const BlockKernel* kernel : {avx2Kernel(), sse2Kernel(), &portableKernel()}) {
+        if (kernel) {
+            kernels.push_back(kernel);
+        }
     }
     return kernels;
 }
@@ -28,7 +30,7 @@ class EachBlockKernel : public testing::TestWithParam<const BlockKernel*> {
     const BlockKernel& kernel() const { return *GetParam(); }
 };
 
-// A test's name ends in its kernel's: "/sse2", "/portable".
+// A test's name ends in its kernel's: "/avx2", "/sse2", "/portable".
 inline std::string kernelNameOf(const testing::TestParamInfo<const BlockKernel*>& info) {
     return std::string(info.param->name());
 }

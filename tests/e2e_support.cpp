@@ -157,8 +157,6 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (options.addressSpaceLimit >= 0) {
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDERR_FILENO);
             rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
                          static_cast<rlim_t>(options.addressSpaceLimit)};
             setrlimit(RLIMIT_AS, &limit);

@@ -48,8 +48,9 @@ struct RunOptions {
     std::string standardOutputFile;
     // A file size limit for the child, with SIGXFSZ ignored: a real full disk.
     off_t fileSizeLimit = -1;
-    // An address space limit for the child, in bytes: real memory running out. The
-    // child's standard error, where the loader complains, goes to /dev/null then.
+    // An address space limit for the child, in bytes: real memory running out. Where
+    // the loader itself cannot map the program it complains on standard error and the
+    // exit code is 127.
     long addressSpaceLimit = -1;
     // Closing the caller log reports an I/O error (a preloaded close(2)).
     bool failClosingCallerLog = false;

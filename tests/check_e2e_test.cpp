@@ -10,9 +10,13 @@
 namespace e2e {
 namespace {
 
+// A check that blocks ends by its alarm, as signalled, instead of hanging the test.
 RunResult check(const std::string& folder, std::vector<std::string> more = {}) {
     more.insert(more.begin(), "--check");
-    return runFchron(folder, std::move(more));
+    RunOptions options;
+    options.arguments = std::move(more);
+    options.timeLimitSeconds = 20;
+    return runFchron(folder, options);
 }
 
 void expectSays(const RunResult& run, const std::string& text) {
@@ -159,6 +163,39 @@ TEST(Check, BulletinFolderThatTakesNoNewFile) {
     run = check(bbs.dir.path());
     EXPECT_EQ(run.exitCode, 0);
     expectSays(run, "  its folder takes no new file: the bulletin is written over it in place\n");
+}
+
+// The terminal fchron runs on is never read as the caller log: the check says so
+// without opening it, and a run stops at the log's opening ("Fatal Error"); --preview
+// refuses it as its file.
+TEST(Check, TheRunsOwnTerminalAsTheCallerLog) {
+    DemoBbs bbs("");
+    std::filesystem::remove(bbs.logPath());
+    std::filesystem::create_symlink("/dev/tty", bbs.logPath());
+    const RunResult run = check(bbs.dir.path());
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string refusal = "cannot open TRIBBS\\MWORK\\CALLERS.LOG (" + bbs.logPath() +
+                                ", the terminal fchron runs on): Path/File access error\n";
+    expectSays(run, "  host file: " + bbs.logPath() +
+                        ", the terminal fchron runs on, which a run never reads\n"
+                        "  a run stops here: " +
+                        refusal);
+    expectSays(run, "A run would end with \"Fatal Error\".\n");
+
+    RunOptions quiet;
+    quiet.arguments = {"-q"};
+    quiet.timeLimitSeconds = 20;
+    const RunResult quietRun = runFchron(bbs.dir.path(), quiet);
+    EXPECT_FALSE(quietRun.signalled);
+    EXPECT_EQ(quietRun.exitCode, 1);
+    EXPECT_EQ(quietRun.standardError, "fchron: Fatal Error: " + refusal);
+
+    const RunResult preview = runFchron(bbs.dir.path(), {"--preview", "/dev/tty"});
+    EXPECT_EQ(preview.exitCode, 1);
+    EXPECT_EQ(preview.standardOutput, "");
+    EXPECT_EQ(preview.standardError,
+              "fchron: cannot read '/dev/tty': it is the terminal fchron runs on\n");
 }
 
 // Bytes of the files reach the terminal only in a safe form.

@@ -186,6 +186,9 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
             while (read(options.startGate, &ignored, 1) < 0 && errno == EINTR) {
             }
         }
+        if (options.timeLimitSeconds > 0) {
+            alarm(options.timeLimitSeconds);
+        }
         execv(FCHRON_BINARY, argv.data());
         _exit(127);
     }

@@ -67,6 +67,9 @@ struct RunOptions {
     bool closedStandardOutput = false;
     // Variables set (or, without a value, removed) in the child's environment.
     std::map<std::string, std::optional<std::string>> environment;
+    // Seconds after which the child is ended by SIGALRM (an alarm it inherits): a run
+    // that would block for ever ends as signalled instead of hanging the test.
+    unsigned timeLimitSeconds = 0;
     // The child takes one byte from this descriptor (a pipe's reading end) before it
     // starts fchron: runs started together start at the same moment.
     int startGate = -1;

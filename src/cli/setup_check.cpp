@@ -102,6 +102,9 @@ class SetupCheck {
             return entry;
         }
         std::string line = "  host file: " + visibleText(entry.hostPath);
+        if (entry.runsTerminal) {
+            line += ", the terminal fchron runs on, which a run never reads";
+        }
         if (entry.kind == HostEntry::Kind::File) {
             line += ", " + plural(entry.size, "byte", "bytes");
             const std::optional<LineEnds> ends =

@@ -85,6 +85,9 @@ struct HostEntry {
     std::uint64_t size = 0;
     bool writable = false;        // the entry may be opened for writing
     bool folderWritable = false;  // a new entry may be made in the folder that holds it
+    // A terminal the program runs on (its keyboard and screen), which opening for
+    // reading refuses: such a terminal is read only at the key prompt.
+    bool runsTerminal = false;
     // Together: the same host file, whatever names lead to it.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -118,7 +121,8 @@ class FileSystem {
     // Where a resolved name leads; asks nothing that changes the host.
     virtual HostEntry lookUp(const std::string& resolvedName) = 0;
 
-    // Opens an existing file read-only, with no sharing restriction.
+    // Opens an existing file read-only, with no sharing restriction. A terminal the
+    // program runs on is refused (AccessDenied) before anything is read or changed there.
     virtual OpenResult openForReading(const std::string& resolvedName) = 0;
     // Opens an existing file write-only without shortening it. Neither this nor create
     // ever opens a block device: a disk's own blocks are no file to write (AccessDenied).

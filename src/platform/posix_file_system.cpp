@@ -16,6 +16,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/posix_replacement.h"
+#include "platform/posix_run_terminal.h"
 #include "platform/retry_interrupted.h"
 
 namespace fchron {
@@ -442,6 +443,7 @@ HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
         return entry;
     }
     entry.kind = kindOf(status.st_mode);
+    entry.runsTerminal = isRunsTerminal(status);
     entry.size = static_cast<std::uint64_t>(status.st_size);
     entry.writable = mayWrite(found.path);
     entry.folderWritable = mayMakeEntryIn(folderOf(found.path));
@@ -487,9 +489,18 @@ OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
     if (host.error != HostError::None) {
         return {host.error};
     }
+    // Looked at before the opening, so that the terminal is not even opened, and after
+    // it, in case the name changed between.
+    if (leadsToRunsTerminal(host.path)) {
+        return {HostError::AccessDenied};
+    }
     const OpenResult opened = openPath(host.path, O_RDONLY, Request::Open);
     if (opened.error != HostError::None) {
         return opened;
+    }
+    if (isRunsTerminal(opened.handle)) {
+        ::close(opened.handle);
+        return {HostError::AccessDenied};
     }
     switch (fileKindOf(opened.handle)) {
         case FileKind::Directory:

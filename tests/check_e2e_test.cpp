@@ -198,6 +198,83 @@ TEST(Check, TheRunsOwnTerminalAsTheCallerLog) {
               "fchron: cannot read '/dev/tty': it is the terminal fchron runs on\n");
 }
 
+// A bulletin that is a symbolic link to no file is opened by a run as any bulletin is:
+// the check says what that run says, failure for failure.
+TEST(Check, ALinkToNoFileAsTheBulletinIsWhatARunMeets) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name -> target
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a loop", {{"UPLOAD.BBS", "a"}, {"a", "UPLOAD.BBS"}}, ": Path not found\n"},
+        {"a link into a missing folder",
+         {{"UPLOAD.BBS", "../nowhere/x.bbs"}},
+         ": File not found\n"},
+        {"a link to a file to be made",
+         {{"UPLOAD.BBS", "x.bbs"}},
+         "  a run makes the file it leads to\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoBbs bbs(oneUpload);
+        const std::string folder = bbs.dir / "tribbs/bulletin";
+        for (const auto& [name, target] : c.links) {
+            std::filesystem::create_symlink(target, folder + "/" + name);
+        }
+        const RunResult run = check(bbs.dir.path());
+        expectSays(run, "  a symbolic link to no file: " + folder + "/UPLOAD.BBS\n");
+        expectSays(run, c.said);
+        const RunResult quietCheck = check(bbs.dir.path(), {"-q"});
+        RunOptions quiet;
+        quiet.arguments = {"-q"};
+        quiet.timeLimitSeconds = 20;
+        const RunResult quietRun = runFchron(bbs.dir.path(), quiet);
+        EXPECT_EQ(quietCheck.exitCode, quietRun.exitCode);
+        EXPECT_EQ(quietCheck.standardError, quietRun.standardError);
+    }
+}
+
+// A FIFO is never opened by the check: its opening waits for the other side. As the
+// bulletin, a run waits for a reader; as the caller log, a run reads what a writer
+// sends.
+TEST(Check, FifosAreNamedForWhatARunWaitsFor) {
+    DemoBbs bbs(oneUpload);
+    ASSERT_EQ(mkfifo((bbs.dir / "tribbs/bulletin/UPLOAD.BBS").c_str(), 0600), 0);
+    RunResult run = check(bbs.dir.path());
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.exitCode, 0);
+    expectSays(run, "  a FIFO, " + bbs.dir.path() +
+                        "/tribbs/bulletin/UPLOAD.BBS: a run waits for a reader to open it, then "
+                        "writes the bulletin to it\n"
+                        "A run would complete with \"Done!\" once a reader has opened the "
+                        "bulletin.\n");
+
+    std::filesystem::remove(bbs.logPath());
+    ASSERT_EQ(mkfifo(bbs.logPath().c_str(), 0600), 0);
+    run = check(bbs.dir.path());
+    EXPECT_FALSE(run.signalled) << "the check waited on the caller log";
+    EXPECT_EQ(run.exitCode, 0);
+    expectSays(run,
+               "  a FIFO: a run reads what a writer sends into it, up to the writer's end; "
+               "the check does not open it\n");
+    expectSays(run,
+               "A run would complete with \"Done!\" once a writer has sent the caller log "
+               "and a reader has opened the bulletin.\n");
+}
+
+// Counts beyond what 16 bits hold: every line and every upload counted once.
+TEST(Check, CountsOfALargeLogAreExact) {
+    std::string log = "Mike Jones logged on at 19:42:10\r\n";
+    for (int upload = 0; upload < 40000; ++upload) {
+        log += "    Uploaded file: A.ZIP \r\nx\r\n";
+    }
+    DemoBbs bbs(log);
+    const RunResult run = check(bbs.dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    expectSays(run, "  a run finds 1 log-on line and 40000 upload lines in 80001 lines\n");
+}
+
 // Bytes of the files reach the terminal only in a safe form.
 TEST(Check, ControlBytesAreShownSafely) {
     DemoBbs bbs("\x1b[2J\x1b]0;owned\a logged on at 19:42:10\r\n    Uploaded file: A.ZIP \r\n");

@@ -65,7 +65,8 @@ struct HostEntry {
         Folder,
         CharacterDevice,
         BlockDevice,
-        Other,        // a FIFO, a socket, a link that leads nowhere
+        Fifo,         // a named pipe: its opening waits for the other side
+        Other,        // a socket, a link that leads nowhere
         Missing,      // see hostPath and missingPart
         NoSuchDrive,  // the name's drive is none of the host's
     };
@@ -88,6 +89,12 @@ struct HostEntry {
     // A terminal the program runs on (its keyboard and screen), which opening for
     // reading refuses: such a terminal is read only at the key prompt.
     bool runsTerminal = false;
+    // The entry opened for output as the bulletin is, for the check of a setup: what the
+    // first opening would meet (a link that leads nowhere: a loop, or a missing
+    // folder), and what beginning the entry's replacement then would (AccessDenied:
+    // the file can only be written in place; see openForReplacement).
+    HostError openingError = HostError::None;
+    HostError replacementError = HostError::None;
     // Together: the same host file, whatever names lead to it.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

@@ -93,6 +93,12 @@ HostError replacementErrorOf(int error, Request request = Request::Create) {
     }
 }
 
+// What beginning the replacement of the entry at a path would meet.
+HostError replacementForecastFor(const std::string& path) {
+    const int error = forecastReplacement(path).error;
+    return error == 0 ? HostError::None : replacementErrorOf(error);
+}
+
 std::string joinPath(const std::string& directory, std::string_view name) {
     std::string path = directory;
     if (path.back() != '/') {
@@ -249,6 +255,9 @@ HostEntry::Kind kindOf(mode_t mode) {
     }
     if (S_ISCHR(mode)) {
         return HostEntry::Kind::CharacterDevice;
+    }
+    if (S_ISFIFO(mode)) {
+        return HostEntry::Kind::Fifo;
     }
     return S_ISBLK(mode) ? HostEntry::Kind::BlockDevice : HostEntry::Kind::Other;
 }
@@ -440,9 +449,14 @@ HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
     // A link is followed: it is the file it leads to that is read or replaced.
     if (::stat(found.path.c_str(), &status) != 0) {
         entry.kind = HostEntry::Kind::Other;
+        entry.openingError = errorOf(errno, Request::Open, false);
+        entry.replacementError = replacementForecastFor(found.path);
         return entry;
     }
     entry.kind = kindOf(status.st_mode);
+    if (entry.kind == HostEntry::Kind::File) {
+        entry.replacementError = replacementForecastFor(found.path);
+    }
     entry.runsTerminal = isRunsTerminal(status);
     entry.size = static_cast<std::uint64_t>(status.st_size);
     entry.writable = mayWrite(found.path);

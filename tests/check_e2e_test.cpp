@@ -1,9 +1,11 @@
 // --check on real files: what a run would do, said for a person, with every file left
 // exactly as it was.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "e2e_support.h"
 
@@ -273,6 +275,80 @@ TEST(Check, CountsOfALargeLogAreExact) {
     const RunResult run = check(bbs.dir.path());
     EXPECT_EQ(run.exitCode, 0);
     expectSays(run, "  a run finds 1 log-on line and 40000 upload lines in 80001 lines\n");
+}
+
+// Which way a run writes an existing bulletin, as the check predicts it and as a run
+// then does it: replaced whole (a new file renamed over it, so another inode), or
+// written in place (the same inode): a bind-mounted bulletin, another user's bulletin
+// in a shared sticky folder, a folder that takes no new file.
+TEST(Check, PredictsWhichWayTheBulletinIsWritten) {
+    const std::string whole = "  its folder takes a new file: the new bulletin replaces it whole\n";
+    const std::string noRename =
+        "  no new file may take its place (a mount point, or another user's file in a shared "
+        "sticky folder): the bulletin is written over it in place\n";
+    const std::string noNewFile =
+        "  its folder takes no new file: the bulletin is written over it in place\n";
+    struct Case {
+        const char* what;
+        bool asNobody;
+        // Sets the case up in the BBS's folder; false: the host allows it not.
+        std::function<bool(const DemoBbs&)> setUp;
+        const std::string& said;
+        bool inPlace;
+    };
+    const auto bulletinOf = [](const DemoBbs& bbs) {
+        return bbs.dir / "tribbs/bulletin/upload.bbs";
+    };
+    const Case cases[] = {
+        {"an ordinary folder", false, [](const DemoBbs&) { return true; }, whole, false},
+        {"a bind mount", false,
+         [&](const DemoBbs& bbs) {
+             writeFile(bbs.dir / "mounted.bbs", "old\r\n");
+             return mount((bbs.dir / "mounted.bbs").c_str(), bulletinOf(bbs).c_str(), nullptr,
+                          MS_BIND, nullptr) == 0;
+         },
+         noRename, true},
+        {"another user's file in a shared sticky folder", true,
+         [&](const DemoBbs& bbs) {
+             shareWithEveryone(bbs);
+             return chmod(bulletinOf(bbs).c_str(), 0666) == 0;
+         },
+         noRename, true},
+        {"a folder that takes no new file", true,
+         [&](const DemoBbs& bbs) {
+             shareWithEveryone(bbs);
+             chmod((bbs.dir / "tribbs/bulletin").c_str(), 0755);
+             return chmod(bulletinOf(bbs).c_str(), 0666) == 0;
+         },
+         noNewFile, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() != 0 && c.asNobody) {
+            continue;  // only root can run the program as another user
+        }
+        DemoBbs bbs(oneUpload);
+        writeFile(bulletinOf(bbs), "old\r\n");
+        if (!c.setUp(bbs)) {
+            continue;  // no bind mounts here
+        }
+        RunOptions options;
+        options.arguments = {"--check"};
+        options.asUser = c.asNobody ? static_cast<long>(nobody) : -1;
+        const RunResult checked = runFchron(bbs.dir.path(), options);
+        EXPECT_EQ(checked.exitCode, 0);
+        expectSays(checked, c.said);
+
+        struct stat before {};
+        stat(bulletinOf(bbs).c_str(), &before);
+        options.arguments = {"-q"};
+        const RunResult run = runFchron(bbs.dir.path(), options);
+        struct stat after {};
+        stat(bulletinOf(bbs).c_str(), &after);
+        umount(bulletinOf(bbs).c_str());
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+    }
 }
 
 // Bytes of the files reach the terminal only in a safe form.

@@ -270,4 +270,12 @@ std::string streamBanner() {
            "Written by the Filechronicle developers\r\n";
 }
 
+void shareWithEveryone(const DemoBbs& bbs) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bbs.dir.path())) {
+        chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+    }
+    chmod(bbs.dir.path().c_str(), 0755);
+    chmod((bbs.dir / "tribbs/bulletin").c_str(), 01777);
+}
+
 }  // namespace e2e

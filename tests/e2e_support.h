@@ -107,6 +107,12 @@ struct DemoBbs {
     std::string bulletinPath() const;
 };
 
+// The user "nobody", for runs that are not root's.
+constexpr uid_t nobody = 65534;
+
+// The demo BBS open to every user, its bulletin folder sticky and shared, as /tmp is.
+void shareWithEveryone(const DemoBbs& bbs);
+
 // The banner as stream mode writes it.
 std::string streamBanner();
 

@@ -1,18 +1,24 @@
 // --check on real files: what a run would do, said for a person, with every file left
 // exactly as it was.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "e2e_support.h"
 
 namespace e2e {
 namespace {
 
+// A check that blocks ends by its alarm, as signalled, instead of hanging the test.
 RunResult check(const std::string& folder, std::vector<std::string> more = {}) {
     more.insert(more.begin(), "--check");
-    return runFchron(folder, std::move(more));
+    RunOptions options;
+    options.arguments = std::move(more);
+    options.timeLimitSeconds = 20;
+    return runFchron(folder, options);
 }
 
 void expectSays(const RunResult& run, const std::string& text) {
@@ -159,6 +165,190 @@ TEST(Check, BulletinFolderThatTakesNoNewFile) {
     run = check(bbs.dir.path());
     EXPECT_EQ(run.exitCode, 0);
     expectSays(run, "  its folder takes no new file: the bulletin is written over it in place\n");
+}
+
+// The terminal fchron runs on is never read as the caller log: the check says so
+// without opening it, and a run stops at the log's opening ("Fatal Error"); --preview
+// refuses it as its file.
+TEST(Check, TheRunsOwnTerminalAsTheCallerLog) {
+    DemoBbs bbs("");
+    std::filesystem::remove(bbs.logPath());
+    std::filesystem::create_symlink("/dev/tty", bbs.logPath());
+    const RunResult run = check(bbs.dir.path());
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string refusal = "cannot open TRIBBS\\MWORK\\CALLERS.LOG (" + bbs.logPath() +
+                                ", the terminal fchron runs on): Path/File access error\n";
+    expectSays(run, "  host file: " + bbs.logPath() +
+                        ", the terminal fchron runs on, which a run never reads\n"
+                        "  a run stops here: " +
+                        refusal);
+    expectSays(run, "A run would end with \"Fatal Error\".\n");
+
+    RunOptions quiet;
+    quiet.arguments = {"-q"};
+    quiet.timeLimitSeconds = 20;
+    const RunResult quietRun = runFchron(bbs.dir.path(), quiet);
+    EXPECT_FALSE(quietRun.signalled);
+    EXPECT_EQ(quietRun.exitCode, 1);
+    EXPECT_EQ(quietRun.standardError, "fchron: Fatal Error: " + refusal);
+
+    const RunResult preview = runFchron(bbs.dir.path(), {"--preview", "/dev/tty"});
+    EXPECT_EQ(preview.exitCode, 1);
+    EXPECT_EQ(preview.standardOutput, "");
+    EXPECT_EQ(preview.standardError,
+              "fchron: cannot read '/dev/tty': it is the terminal fchron runs on\n");
+}
+
+// A bulletin that is a symbolic link to no file is opened by a run as any bulletin is:
+// the check says what that run says, failure for failure.
+TEST(Check, ALinkToNoFileAsTheBulletinIsWhatARunMeets) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name -> target
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a loop", {{"UPLOAD.BBS", "a"}, {"a", "UPLOAD.BBS"}}, ": Path not found\n"},
+        {"a link into a missing folder",
+         {{"UPLOAD.BBS", "../nowhere/x.bbs"}},
+         ": File not found\n"},
+        {"a link to a file to be made",
+         {{"UPLOAD.BBS", "x.bbs"}},
+         "  a run makes the file it leads to\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoBbs bbs(oneUpload);
+        const std::string folder = bbs.dir / "tribbs/bulletin";
+        for (const auto& [name, target] : c.links) {
+            std::filesystem::create_symlink(target, folder + "/" + name);
+        }
+        const RunResult run = check(bbs.dir.path());
+        expectSays(run, "  a symbolic link to no file: " + folder + "/UPLOAD.BBS\n");
+        expectSays(run, c.said);
+        const RunResult quietCheck = check(bbs.dir.path(), {"-q"});
+        RunOptions quiet;
+        quiet.arguments = {"-q"};
+        quiet.timeLimitSeconds = 20;
+        const RunResult quietRun = runFchron(bbs.dir.path(), quiet);
+        EXPECT_EQ(quietCheck.exitCode, quietRun.exitCode);
+        EXPECT_EQ(quietCheck.standardError, quietRun.standardError);
+    }
+}
+
+// A FIFO is never opened by the check: its opening waits for the other side. As the
+// bulletin, a run waits for a reader; as the caller log, a run reads what a writer
+// sends.
+TEST(Check, FifosAreNamedForWhatARunWaitsFor) {
+    DemoBbs bbs(oneUpload);
+    ASSERT_EQ(mkfifo((bbs.dir / "tribbs/bulletin/UPLOAD.BBS").c_str(), 0600), 0);
+    RunResult run = check(bbs.dir.path());
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.exitCode, 0);
+    expectSays(run, "  a FIFO, " + bbs.dir.path() +
+                        "/tribbs/bulletin/UPLOAD.BBS: a run waits for a reader to open it, then "
+                        "writes the bulletin to it\n"
+                        "A run would complete with \"Done!\" once a reader has opened the "
+                        "bulletin.\n");
+
+    std::filesystem::remove(bbs.logPath());
+    ASSERT_EQ(mkfifo(bbs.logPath().c_str(), 0600), 0);
+    run = check(bbs.dir.path());
+    EXPECT_FALSE(run.signalled) << "the check waited on the caller log";
+    EXPECT_EQ(run.exitCode, 0);
+    expectSays(run,
+               "  a FIFO: a run reads what a writer sends into it, up to the writer's end; "
+               "the check does not open it\n");
+    expectSays(run,
+               "A run would complete with \"Done!\" once a writer has sent the caller log "
+               "and a reader has opened the bulletin.\n");
+}
+
+// Counts beyond what 16 bits hold: every line and every upload counted once.
+TEST(Check, CountsOfALargeLogAreExact) {
+    std::string log = "Mike Jones logged on at 19:42:10\r\n";
+    for (int upload = 0; upload < 40000; ++upload) {
+        log += "    Uploaded file: A.ZIP \r\nx\r\n";
+    }
+    DemoBbs bbs(log);
+    const RunResult run = check(bbs.dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    expectSays(run, "  a run finds 1 log-on line and 40000 upload lines in 80001 lines\n");
+}
+
+// Which way a run writes an existing bulletin, as the check predicts it and as a run
+// then does it: replaced whole (a new file renamed over it, so another inode), or
+// written in place (the same inode): a bind-mounted bulletin, another user's bulletin
+// in a shared sticky folder, a folder that takes no new file.
+TEST(Check, PredictsWhichWayTheBulletinIsWritten) {
+    const std::string whole = "  its folder takes a new file: the new bulletin replaces it whole\n";
+    const std::string noRename =
+        "  no new file may take its place (a mount point, or another user's file in a shared "
+        "sticky folder): the bulletin is written over it in place\n";
+    const std::string noNewFile =
+        "  its folder takes no new file: the bulletin is written over it in place\n";
+    struct Case {
+        const char* what;
+        bool asNobody;
+        // Sets the case up in the BBS's folder; false: the host allows it not.
+        std::function<bool(const DemoBbs&)> setUp;
+        const std::string& said;
+        bool inPlace;
+    };
+    const auto bulletinOf = [](const DemoBbs& bbs) {
+        return bbs.dir / "tribbs/bulletin/upload.bbs";
+    };
+    const Case cases[] = {
+        {"an ordinary folder", false, [](const DemoBbs&) { return true; }, whole, false},
+        {"a bind mount", false,
+         [&](const DemoBbs& bbs) {
+             writeFile(bbs.dir / "mounted.bbs", "old\r\n");
+             return mount((bbs.dir / "mounted.bbs").c_str(), bulletinOf(bbs).c_str(), nullptr,
+                          MS_BIND, nullptr) == 0;
+         },
+         noRename, true},
+        {"another user's file in a shared sticky folder", true,
+         [&](const DemoBbs& bbs) {
+             shareWithEveryone(bbs);
+             return chmod(bulletinOf(bbs).c_str(), 0666) == 0;
+         },
+         noRename, true},
+        {"a folder that takes no new file", true,
+         [&](const DemoBbs& bbs) {
+             shareWithEveryone(bbs);
+             chmod((bbs.dir / "tribbs/bulletin").c_str(), 0755);
+             return chmod(bulletinOf(bbs).c_str(), 0666) == 0;
+         },
+         noNewFile, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() != 0 && c.asNobody) {
+            continue;  // only root can run the program as another user
+        }
+        DemoBbs bbs(oneUpload);
+        writeFile(bulletinOf(bbs), "old\r\n");
+        if (!c.setUp(bbs)) {
+            continue;  // no bind mounts here
+        }
+        RunOptions options;
+        options.arguments = {"--check"};
+        options.asUser = c.asNobody ? static_cast<long>(nobody) : -1;
+        const RunResult checked = runFchron(bbs.dir.path(), options);
+        EXPECT_EQ(checked.exitCode, 0);
+        expectSays(checked, c.said);
+
+        struct stat before {};
+        stat(bulletinOf(bbs).c_str(), &before);
+        options.arguments = {"-q"};
+        const RunResult run = runFchron(bbs.dir.path(), options);
+        struct stat after {};
+        stat(bulletinOf(bbs).c_str(), &after);
+        umount(bulletinOf(bbs).c_str());
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+    }
 }
 
 // Bytes of the files reach the terminal only in a safe form.

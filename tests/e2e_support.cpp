@@ -157,8 +157,6 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (options.addressSpaceLimit >= 0) {
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDERR_FILENO);
             rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
                          static_cast<rlim_t>(options.addressSpaceLimit)};
             setrlimit(RLIMIT_AS, &limit);
@@ -187,6 +185,9 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
             char ignored;
             while (read(options.startGate, &ignored, 1) < 0 && errno == EINTR) {
             }
+        }
+        if (options.timeLimitSeconds > 0) {
+            alarm(options.timeLimitSeconds);
         }
         execv(FCHRON_BINARY, argv.data());
         _exit(127);
@@ -267,6 +268,14 @@ std::string streamBanner() {
     return "Filechronicle! v1.1\r\n"
            "- creates bulletin of last 12 uploads, for TriBBS\r\n"
            "Written by the Filechronicle developers\r\n";
+}
+
+void shareWithEveryone(const DemoBbs& bbs) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bbs.dir.path())) {
+        chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+    }
+    chmod(bbs.dir.path().c_str(), 0755);
+    chmod((bbs.dir / "tribbs/bulletin").c_str(), 01777);
 }
 
 }  // namespace e2e

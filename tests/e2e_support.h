@@ -48,8 +48,9 @@ struct RunOptions {
     std::string standardOutputFile;
     // A file size limit for the child, with SIGXFSZ ignored: a real full disk.
     off_t fileSizeLimit = -1;
-    // An address space limit for the child, in bytes: real memory running out. The
-    // child's standard error, where the loader complains, goes to /dev/null then.
+    // An address space limit for the child, in bytes: real memory running out. Where
+    // the loader itself cannot map the program it complains on standard error and the
+    // exit code is 127.
     long addressSpaceLimit = -1;
     // Closing the caller log reports an I/O error (a preloaded close(2)).
     bool failClosingCallerLog = false;
@@ -66,6 +67,9 @@ struct RunOptions {
     bool closedStandardOutput = false;
     // Variables set (or, without a value, removed) in the child's environment.
     std::map<std::string, std::optional<std::string>> environment;
+    // Seconds after which the child is ended by SIGALRM (an alarm it inherits): a run
+    // that would block for ever ends as signalled instead of hanging the test.
+    unsigned timeLimitSeconds = 0;
     // The child takes one byte from this descriptor (a pipe's reading end) before it
     // starts fchron: runs started together start at the same moment.
     int startGate = -1;
@@ -102,6 +106,12 @@ struct DemoBbs {
     std::string logPath() const { return dir / "tribbs/mwork/callers.log"; }
     std::string bulletinPath() const;
 };
+
+// The user "nobody", for runs that are not root's.
+constexpr uid_t nobody = 65534;
+
+// The demo BBS open to every user, its bulletin folder sticky and shared, as /tmp is.
+void shareWithEveryone(const DemoBbs& bbs);
 
 // The banner as stream mode writes it.
 std::string streamBanner();

@@ -68,6 +68,30 @@ TEST(RunEnding, FailureWhileClosingGetsTheUntrappedReportInTheRedirectedFile) {
     EXPECT_EQ(run.standardOutput.find("Hit any key"), std::string::npos);
 }
 
+constexpr int loaderFailed = 127;
+
+// A run of fchron under an address space limit given in KiB.
+RunResult runWithin(const std::string& folder, const std::vector<std::string>& arguments,
+                    long kib) {
+    RunOptions options;
+    options.arguments = arguments;
+    options.addressSpaceLimit = kib * 1024;
+    return runFchron(folder, options);
+}
+
+// The smallest limit, in KiB and to within 8, under which the program gets to run at
+// all: from there upwards memory runs out at every step of the start-up in turn.
+long lowestLimitThatLoads(const std::string& folder, const std::vector<std::string>& arguments) {
+    long low = 256;
+    long high = 65536;
+    EXPECT_NE(runWithin(folder, arguments, high).exitCode, loaderFailed);
+    while (high - low > 8) {
+        const long middle = (low + high) / 2;
+        (runWithin(folder, arguments, middle).exitCode == loaderFailed ? low : high) = middle;
+    }
+    return high;
+}
+
 // Memory running out, under real address space limits from where the program can just
 // be loaded upwards: before the driver starts it is the start-up refusal "Out of memory"
 // on its own line, with no banner and the bulletin untouched; later it is a failure of
@@ -81,27 +105,14 @@ TEST(RunEnding, OutOfMemoryIsSaidNeverSwallowed) {
                 "\r\n    Uploaded file: A.ZIP \r\n");
     const std::string old = bbs.dir / "tribbs/bulletin/upload.bbs";
     writeFile(old, "old bulletin\r\n");
-    const auto runWithin = [&](long kib) {
-        RunOptions options;
-        options.addressSpaceLimit = kib * 1024;
-        return runFchron(bbs.dir.path(), options);
-    };
-    constexpr int loaderFailed = 127;
-    // The smallest limit under which the program gets to run at all.
-    long low = 256;
-    long high = 65536;
-    ASSERT_NE(runWithin(high).exitCode, loaderFailed);
-    while (high - low > 8) {
-        const long middle = (low + high) / 2;
-        (runWithin(middle).exitCode == loaderFailed ? low : high) = middle;
-    }
+    const long lowest = lowestLimitThatLoads(bbs.dir.path(), {});
     int refusals = 0;
     int trapped = 0;
     int complete = 0;
-    for (long kib = high; kib <= high + 1024; kib += 8) {
+    for (long kib = lowest; kib <= lowest + 1024; kib += 8) {
         SCOPED_TRACE(std::to_string(kib) + " KiB");
         writeFile(old, "old bulletin\r\n");
-        const RunResult run = runWithin(kib);
+        const RunResult run = runWithin(bbs.dir.path(), {}, kib);
         if (run.exitCode == loaderFailed) {
             continue;  // the loader's own refusal, before any byte of the program ran
         }
@@ -124,6 +135,44 @@ TEST(RunEnding, OutOfMemoryIsSaidNeverSwallowed) {
     EXPECT_GT(refusals, 0);
     EXPECT_GT(trapped, 0);
     EXPECT_GT(complete, 0);
+}
+
+// With any argument at all the host's face answers for memory running out at the
+// start as for any other failure: "fchron: Out of memory" on standard error and exit
+// status 1, never the DOS program's refusal on standard output with 0.
+TEST(RunEnding, OutOfMemoryBeforeTheDriverEndsAnOptionWithOne) {
+#ifdef FCHRON_SANITIZED
+    GTEST_SKIP() << "a sanitizer's runtime does not start under an address space limit";
+#endif
+    DemoBbs bbs(testData("few.log"));
+    const std::vector<std::string> optionLines[] = {{"-q"}, {"--check"}, {"--help"}};
+    for (const std::vector<std::string>& arguments : optionLines) {
+        SCOPED_TRACE(arguments.front());
+        const long lowest = lowestLimitThatLoads(bbs.dir.path(), arguments);
+        int refusals = 0;
+        int answered = 0;
+        for (long kib = lowest; kib <= lowest + 1024; kib += 8) {
+            SCOPED_TRACE(std::to_string(kib) + " KiB");
+            const RunResult run = runWithin(bbs.dir.path(), arguments, kib);
+            if (run.exitCode == loaderFailed) {
+                continue;
+            }
+            EXPECT_FALSE(run.signalled);
+            EXPECT_EQ(run.standardOutput.find("Out of memory"), std::string::npos)
+                << run.standardOutput;
+            if (run.standardError == "fchron: Out of memory\n") {
+                ++refusals;
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.standardOutput, "");
+            } else {
+                EXPECT_EQ(run.exitCode, 0) << run.standardError;
+                EXPECT_EQ(run.standardError, "");
+                ++answered;
+            }
+        }
+        EXPECT_GT(refusals, 0);
+        EXPECT_GT(answered, 0);
+    }
 }
 
 // In a terminal the untrapped report is followed by the key prompt. A key typed

@@ -261,17 +261,6 @@ TEST(BulletinInPlace, BindMountedBulletin) {
     EXPECT_EQ(entriesOf(bbs.dir / "tribbs/bulletin"), std::vector<std::string>{"upload.bbs"});
 }
 
-constexpr uid_t nobody = 65534;
-
-// The demo BBS open to every user, its bulletin folder sticky and shared, as /tmp is.
-void shareWithEveryone(const DemoBbs& bbs) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(bbs.dir.path())) {
-        chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
-    }
-    chmod(bbs.dir.path().c_str(), 0755);
-    chmod((bbs.dir / "tribbs/bulletin").c_str(), 01777);
-}
-
 TEST(BulletinInPlace, AnotherUsersBulletinInASharedStickyFolder) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can run the program as another user";

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -189,6 +190,45 @@ TEST(TerminalType, ADumbTerminalGetsTheStreamForm) {
         }
         EXPECT_NE(readFile(bbs.bulletinPath()).find("SPACEWAR.ARJ"), std::string::npos);
         EXPECT_TRUE(session.terminalSettingsRestored());
+    }
+}
+
+// The terminal the run is on is its keyboard and screen, never a caller log: named as
+// the log, through a link to /dev/tty, a link to that link, or a link to the terminal's
+// own device, it is refused when the log is opened ("Fatal Error"), without a byte read
+// from it and without its settings touched; --preview refuses it as its file.
+TEST(TerminalAsAFile, TheRunsOwnTerminalIsNeverRead) {
+    if (!tmuxAvailable()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const std::string fchron = shellQuote(FCHRON_BINARY);
+    struct Case {
+        const char* what;
+        std::string command;
+        const char* said;  // the start of a row of the screen
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"a link to /dev/tty", "ln -s /dev/tty tribbs/mwork/callers.log && " + fchron,
+         "Fatal Error", 0},
+        {"a link to a link to /dev/tty",
+         "ln -s /dev/tty tty && ln -s ../../tty tribbs/mwork/callers.log && " + fchron,
+         "Fatal Error", 0},
+        {"a link to the terminal's device",
+         "ln -s \"$(tty)\" tribbs/mwork/callers.log && " + fchron, "Fatal Error", 0},
+        {"--preview /dev/tty", fchron + " --preview /dev/tty",
+         "fchron: cannot read '/dev/tty': it is the terminal fchron runs on", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoBbs bbs("");
+        std::remove(bbs.logPath().c_str());
+        const std::unique_ptr<TmuxSession> session =
+            TmuxSession::shellCommand(bbs.dir.path(), c.command);
+        ASSERT_TRUE(session->waitForText(c.said, 10000)) << session->screen().raw;
+        ASSERT_TRUE(session->waitForExit(10000)) << session->screen().raw;
+        EXPECT_EQ(session->screen().exitCode, c.exitCode);
+        EXPECT_TRUE(session->terminalSettingsRestored());
     }
 }
 

@@ -73,7 +73,8 @@ std::string describeHostEntry(const HostEntry& entry, std::string_view resolvedN
         case HostEntry::Kind::Missing:
             return describeMissing(entry);
         default:
-            return visibleText(entry.hostPath);
+            return visibleText(entry.hostPath) +
+                   (entry.runsTerminal ? ", the terminal fchron runs on" : "");
     }
 }
 

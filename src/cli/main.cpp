@@ -15,16 +15,14 @@
 
 namespace {
 
-// Out of memory before the run driver starts: the start-up refusal, its own line and no
-// banner. It is written straight to the descriptor, without memory, since standard
-// output itself may be what could not be set up.
-void refuseForWantOfMemory() {
-    const fchron::RunFailure refusal(0, fchron::failureMessage(fchron::failure::OutOfMemory),
-                                     fchron::FailureClass::StartUp, 0);
-    const fchron::UntrappedReport report(refusal);
-    std::string_view bytes = report.text();
+constexpr int plainRunStatus = 0;
+constexpr int optionFailedStatus = 1;
+
+// Written straight to the descriptor, without memory, since the host's output itself
+// may be what could not be set up.
+void writeWhole(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
         } else if (written == 0 || errno != EINTR) {
@@ -33,7 +31,28 @@ void refuseForWantOfMemory() {
     }
 }
 
-std::terminate_handler runtimeTerminate = nullptr;
+// Out of memory before the run driver starts. The plain run is the DOS program's: the
+// start-up refusal on its own line, no banner, exit 0. Any argument at all asks for
+// the host's face, which says what went wrong on standard error and ends with 1, as
+// it does for everything else. The value is the exit status.
+int refuseForWantOfMemory(bool hostOptionGiven) {
+    if (hostOptionGiven) {
+        writeWhole(STDERR_FILENO, "fchron: Out of memory\n");
+        return optionFailedStatus;
+    }
+    const fchron::RunFailure refusal(0, fchron::failureMessage(fchron::failure::OutOfMemory),
+                                     fchron::FailureClass::StartUp, 0);
+    const fchron::UntrappedReport report(refusal);
+    writeWhole(STDOUT_FILENO, report.text());
+    return plainRunStatus;
+}
+
+// What the terminate handler needs to know of the process, since it takes no argument.
+struct StartUp {
+    std::terminate_handler runtimeTerminate = nullptr;
+    bool hostOptionGiven = false;
+};
+StartUp startUp;
 
 // With memory gone even before the runtime could set aside its reserve for exceptions,
 // raising std::bad_alloc itself fails, and the runtime ends the process through
@@ -41,11 +60,10 @@ std::terminate_handler runtimeTerminate = nullptr;
 // keeps the runtime's own report and abort.
 [[noreturn]] void terminateForWantOfMemory() {
     if (!std::current_exception()) {
-        refuseForWantOfMemory();
-        std::_Exit(0);
+        std::_Exit(refuseForWantOfMemory(startUp.hostOptionGiven));
     }
-    if (runtimeTerminate) {
-        runtimeTerminate();
+    if (startUp.runtimeTerminate) {
+        startUp.runtimeTerminate();
     }
     std::abort();
 }
@@ -53,14 +71,14 @@ std::terminate_handler runtimeTerminate = nullptr;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    runtimeTerminate = std::set_terminate(terminateForWantOfMemory);
+    startUp.hostOptionGiven = argc > 1;
+    startUp.runtimeTerminate = std::set_terminate(terminateForWantOfMemory);
     // Every path of the plain run ends with exit code 0; a failure is reported on the
     // screen only. Once the driver runs it reports every failure itself; only the
     // setting up of the host services can fail here.
     try {
         return fchron::runFromCommandLine(argc, argv);
     } catch (const std::bad_alloc&) {
-        refuseForWantOfMemory();
-        return 0;
+        return refuseForWantOfMemory(startUp.hostOptionGiven);
     }
 }

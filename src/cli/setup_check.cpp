@@ -8,6 +8,7 @@
 #include "cli/visible_text.h"
 #include "config/config_file.h"
 #include "config/run_config.h"
+#include "failure/host_failure.h"
 #include "files/file_cause.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
@@ -77,8 +78,17 @@ class SetupCheck {
         if (result_.trap) {
             say("A run would end with \"" + std::string(phaseMessage(*result_.trap)) + "\".");
         } else {
-            say("A run would complete with \"Done!\".");
+            say("A run would complete with \"Done!\"" + waitsText() + ".");
         }
+    }
+
+    // " once a writer has sent ... and a reader ...", or nothing.
+    std::string waitsText() const {
+        std::string text;
+        for (std::size_t i = 0; i < waits_.size(); ++i) {
+            text += (i == 0 ? " once " : " and ") + waits_[i];
+        }
+        return text;
     }
 
     std::optional<ByteString> resolved(const ByteString& name) {
@@ -102,6 +112,9 @@ class SetupCheck {
             return entry;
         }
         std::string line = "  host file: " + visibleText(entry.hostPath);
+        if (entry.runsTerminal) {
+            line += ", the terminal fchron runs on, which a run never reads";
+        }
         if (entry.kind == HostEntry::Kind::File) {
             line += ", " + plural(entry.size, "byte", "bytes");
             const std::optional<LineEnds> ends =
@@ -159,6 +172,13 @@ class SetupCheck {
         say("caller log: " +
             (dosName ? visibleText(*dosName) : quotedVisibleText(config_.callersLogPath)));
         logEntry_ = describeFile(config_.callersLogPath, true);
+        if (logEntry_ && logEntry_->kind == HostEntry::Kind::Fifo) {
+            // Opening it would wait for a writer, and reading it would take the bytes.
+            say("  a FIFO: a run reads what a writer sends into it, up to the writer's end; "
+                "the check does not open it");
+            waits_.push_back("a writer has sent the caller log");
+            return;
+        }
         std::uint64_t lines = 0;
         std::uint64_t logOns = 0;
         std::uint64_t uploads = 0;
@@ -172,7 +192,7 @@ class SetupCheck {
             do {
                 const std::string_view line = reader_.readLineView(fileNumber);
                 logOns += isLogOnLine(line) ? 1 : 0;
-                const std::int16_t before = scan.uploadCount;
+                const std::int64_t before = scan.uploadCount;
                 scanLine(line, scan);
                 uploads += scan.uploadCount != before ? 1 : 0;
                 ++lines;
@@ -265,10 +285,38 @@ class SetupCheck {
                 say("  a disk, " + where + ": a run never writes a bulletin over a disk");
                 predict(failure::PathFileAccessError, dosName, entry);
                 return;
+            case HostEntry::Kind::Fifo:
+                say("  a FIFO, " + where +
+                    ": a run waits for a reader to open it, then writes the bulletin to it");
+                waits_.push_back("a reader has opened the bulletin");
+                return;
             case HostEntry::Kind::Other:
+                if (entry.openingError != HostError::None) {
+                    checkLinkLeadingNowhere(dosName, entry);
+                    return;
+                }
                 say("  neither a file nor a device: " + where);
                 return;
         }
+    }
+
+    // A symbolic link whose file does not exist: the run opens it as it opens any
+    // bulletin, and meets what the host reported for the link.
+    void checkLinkLeadingNowhere(const ByteString& dosName, const HostEntry& entry) {
+        say("  a symbolic link to no file: " + visibleText(entry.hostPath));
+        try {
+            if (entry.openingError != HostError::NotFound) {
+                raiseOutputOpenFailure(entry.openingError, OutputStep::FirstOpening);
+            }
+            if (entry.replacementError != HostError::None) {
+                raiseOutputOpenFailure(entry.replacementError, OutputStep::Creation);
+            }
+        } catch (RunFailure& failure) {
+            failure.recordCause({FileAction::OpenForWriting, dosName, entry});
+            stop(RunPhase::Main, std::move(failure));
+            return;
+        }
+        say("  a run makes the file it leads to");
     }
 
     void checkExistingBulletin(const ByteString& dosName, const HostEntry& entry) {
@@ -286,10 +334,13 @@ class SetupCheck {
         if (!entry.writable) {
             say("  it may not be written");
             predict(failure::PathFileAccessError, dosName, entry);
-        } else if (entry.folderWritable) {
-            say("  its folder takes a new file: the new bulletin replaces it whole");
-        } else {
+        } else if (!entry.folderWritable) {
             say("  its folder takes no new file: the bulletin is written over it in place");
+        } else if (entry.replacementError == HostError::AccessDenied) {
+            say("  no new file may take its place (a mount point, or another user's file in a "
+                "shared sticky folder): the bulletin is written over it in place");
+        } else {
+            say("  its folder takes a new file: the new bulletin replaces it whole");
         }
     }
 
@@ -313,6 +364,7 @@ class SetupCheck {
     RunConfig config_;
     std::optional<HostEntry> configEntry_;
     std::optional<HostEntry> logEntry_;
+    std::vector<std::string> waits_;  // what a run would wait for, in order
     CheckResult result_;
 };
 

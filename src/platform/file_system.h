@@ -65,7 +65,8 @@ struct HostEntry {
         Folder,
         CharacterDevice,
         BlockDevice,
-        Other,        // a FIFO, a socket, a link that leads nowhere
+        Fifo,         // a named pipe: its opening waits for the other side
+        Other,        // a socket, a link that leads nowhere
         Missing,      // see hostPath and missingPart
         NoSuchDrive,  // the name's drive is none of the host's
     };
@@ -85,6 +86,15 @@ struct HostEntry {
     std::uint64_t size = 0;
     bool writable = false;        // the entry may be opened for writing
     bool folderWritable = false;  // a new entry may be made in the folder that holds it
+    // A terminal the program runs on (its keyboard and screen), which opening for
+    // reading refuses: such a terminal is read only at the key prompt.
+    bool runsTerminal = false;
+    // The entry opened for output as the bulletin is, for the check of a setup: what the
+    // first opening would meet (a link that leads nowhere: a loop, or a missing
+    // folder), and what beginning the entry's replacement then would (AccessDenied:
+    // the file can only be written in place; see openForReplacement).
+    HostError openingError = HostError::None;
+    HostError replacementError = HostError::None;
     // Together: the same host file, whatever names lead to it.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -118,7 +128,8 @@ class FileSystem {
     // Where a resolved name leads; asks nothing that changes the host.
     virtual HostEntry lookUp(const std::string& resolvedName) = 0;
 
-    // Opens an existing file read-only, with no sharing restriction.
+    // Opens an existing file read-only, with no sharing restriction. A terminal the
+    // program runs on is refused (AccessDenied) before anything is read or changed there.
     virtual OpenResult openForReading(const std::string& resolvedName) = 0;
     // Opens an existing file write-only without shortening it. Neither this nor create
     // ever opens a block device: a disk's own blocks are no file to write (AccessDenied).

@@ -16,6 +16,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/posix_replacement.h"
+#include "platform/posix_run_terminal.h"
 #include "platform/retry_interrupted.h"
 
 namespace fchron {
@@ -90,6 +91,12 @@ HostError replacementErrorOf(int error, Request request = Request::Create) {
         default:
             return errorOf(error, request, false);
     }
+}
+
+// What beginning the replacement of the entry at a path would meet.
+HostError replacementForecastFor(const std::string& path) {
+    const int error = forecastReplacement(path).error;
+    return error == 0 ? HostError::None : replacementErrorOf(error);
 }
 
 std::string joinPath(const std::string& directory, std::string_view name) {
@@ -248,6 +255,9 @@ HostEntry::Kind kindOf(mode_t mode) {
     }
     if (S_ISCHR(mode)) {
         return HostEntry::Kind::CharacterDevice;
+    }
+    if (S_ISFIFO(mode)) {
+        return HostEntry::Kind::Fifo;
     }
     return S_ISBLK(mode) ? HostEntry::Kind::BlockDevice : HostEntry::Kind::Other;
 }
@@ -439,9 +449,15 @@ HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
     // A link is followed: it is the file it leads to that is read or replaced.
     if (::stat(found.path.c_str(), &status) != 0) {
         entry.kind = HostEntry::Kind::Other;
+        entry.openingError = errorOf(errno, Request::Open, false);
+        entry.replacementError = replacementForecastFor(found.path);
         return entry;
     }
     entry.kind = kindOf(status.st_mode);
+    if (entry.kind == HostEntry::Kind::File) {
+        entry.replacementError = replacementForecastFor(found.path);
+    }
+    entry.runsTerminal = isRunsTerminal(status);
     entry.size = static_cast<std::uint64_t>(status.st_size);
     entry.writable = mayWrite(found.path);
     entry.folderWritable = mayMakeEntryIn(folderOf(found.path));
@@ -487,9 +503,18 @@ OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
     if (host.error != HostError::None) {
         return {host.error};
     }
+    // Looked at before the opening, so that the terminal is not even opened, and after
+    // it, in case the name changed between.
+    if (leadsToRunsTerminal(host.path)) {
+        return {HostError::AccessDenied};
+    }
     const OpenResult opened = openPath(host.path, O_RDONLY, Request::Open);
     if (opened.error != HostError::None) {
         return opened;
+    }
+    if (isRunsTerminal(opened.handle)) {
+        ::close(opened.handle);
+        return {HostError::AccessDenied};
     }
     switch (fileKindOf(opened.handle)) {
         case FileKind::Directory:

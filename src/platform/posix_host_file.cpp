@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix_run_terminal.h"
+
 namespace fchron {
 
 namespace {
@@ -14,12 +16,24 @@ HostFileContents failed(int error) {
     return {{}, std::strerror(error)};
 }
 
+// The keyboard and screen of the program are never read as a file.
+HostFileContents runsTerminal() {
+    return {{}, "it is the terminal fchron runs on"};
+}
+
 }  // namespace
 
 HostFileContents readHostFile(const std::string& path, std::size_t limit) {
+    if (leadsToRunsTerminal(path)) {
+        return runsTerminal();
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return failed(errno);
+    }
+    if (isRunsTerminal(fd)) {
+        ::close(fd);
+        return runsTerminal();
     }
     HostFileContents contents;
     char block[65536];

@@ -12,7 +12,8 @@ struct HostFileContents {
     bool tooLarge = false;
 };
 
-// Reads at most `limit` bytes; a longer file is too large.
+// Reads at most `limit` bytes; a longer file is too large. A terminal the program runs
+// on is refused without being read.
 HostFileContents readHostFile(const std::string& path, std::size_t limit);
 
 }  // namespace fchron

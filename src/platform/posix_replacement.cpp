@@ -336,6 +336,28 @@ int beginReplacement(const std::string& path, int replaced, PosixReplacement& re
     return 0;
 }
 
+ReplacementForecast forecastReplacement(const std::string& path) {
+    PosixReplacement found;
+    ReplacementForecast forecast;
+    struct stat entry {};
+    forecast.error = findFinalEntry(path, found, forecast.exists, entry);
+    if (forecast.error == 0 && forecast.exists) {
+        // The entry itself, without opening the file: onlyInPlace asks of a handle.
+        const int handle =
+            ::openat(found.folder, found.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (handle < 0) {
+            forecast.error = errno;
+        } else if (onlyInPlace(found.folder, handle, entry)) {
+            forecast.error = replacementOnlyInPlace;
+        } else if (::faccessat(found.folder, ".", W_OK | X_OK, 0) != 0) {
+            forecast.error = errno;  // the new file could not be made beside it
+        }
+        closeQuietly(handle);
+    }
+    closeQuietly(found.folder);
+    return forecast;
+}
+
 int commitReplacement(const PosixReplacement& replacement) {
     int error = syncToDisk(replacement.descriptor);
     bool named = !replacement.unnamed;

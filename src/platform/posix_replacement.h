@@ -48,6 +48,14 @@ enum : int {
 // the reasons above, or the errno of the refusal.
 int beginReplacement(const std::string& path, int replaced, PosixReplacement& replacement);
 
+// What beginning a replacement of the file at `path` would meet, found the way
+// beginReplacement finds it, with nothing made or changed: for the check of a setup.
+struct ReplacementForecast {
+    int error = 0;        // 0, replacementOnlyInPlace, or the errno of the refusal
+    bool exists = false;  // the path leads to an entry (links followed)
+};
+ReplacementForecast forecastReplacement(const std::string& path);
+
 // Puts the bytes on the disk, closes the new file and renames it over the file, if that
 // still a regular file or nothing (a link swapped in meanwhile: replacementRefused).
 // On any failure the new file is removed and the file left

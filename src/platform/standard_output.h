@@ -19,6 +19,7 @@ class StandardOutput {
     // The same as write. The screen writes a few bytes at a time, several times for
     // every line of a log, so an output that holds bytes back may offer the free part
     // of its buffer: what fits there is copied in place, without a call of write.
+    // A fast path: see doc/performance.md.
     void append(std::string_view bytes) {
         if (bytes.size() < static_cast<std::size_t>(roomEnd_ - room_)) {
             char* const to = room_;

@@ -69,6 +69,7 @@ bool isUploadLine(std::string_view line) {
 // the scan's time on a usual log. Where "logged on" leaves room for a name before it the
 // rule cannot fail, so it may wait; a line with "logged on" at its start has the rule
 // applied at once, and fails at its own line; so does a line that cannot be copied.
+// A fast path: see doc/performance.md.
 void deferLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
     DeferredLogOn& deferred = state.deferredLogOn;
     if (p >= 2) {

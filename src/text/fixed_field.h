@@ -25,6 +25,7 @@ class FixedField {
     // caller-log rules fill a field from a colour code and a piece of the line.
     // The field is filled with spaces first, all of it at once, and the pieces copied
     // over them without a call: it is filled on every log-on and upload line.
+    // A fast path: see doc/performance.md.
     void assign(std::string_view head, std::string_view tail) {
         bytes_.fill(' ');
         const std::size_t headSize = std::min(head.size(), Width);

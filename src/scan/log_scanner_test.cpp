@@ -691,9 +691,10 @@ TEST(ScanTableTest, EveryCaseScansTheSameAcrossBlockEdges) {
         }
     }
     ASSERT_FALSE(failingEnds.empty());
-    // A log read ahead comes as a disk block of 512 bytes, then in blocks of 16 KiB.
+    // A log read plainly comes in disk blocks of 512 bytes; read ahead, in blocks of
+    // 16 KiB from the start of each piece.
     constexpr std::size_t diskBlock = 512;
-    constexpr std::size_t largeEdge = diskBlock + 16384;
+    constexpr std::size_t largeEdge = 16384;
     struct Edge {
         std::size_t readAheadPiece;
         std::size_t firstShift;

@@ -6,8 +6,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fchron {
@@ -88,8 +89,20 @@ TEST(PosixClockTest, WithoutTheAlarmADeadlineIsAnsweredByReadingTheClock) {
     EXPECT_EQ(otherThreads(), threadsBefore);
 }
 
+// Where the signals for the process were taken: on the run's own thread, or elsewhere.
+struct SignalsTaken {
+    static inline pthread_t runThread{};
+    static inline std::atomic<int> onRunThread{0};
+    static inline std::atomic<int> elsewhere{0};
+    static void take(int) {
+        (::pthread_equal(::pthread_self(), runThread) ? onRunThread : elsewhere)++;
+    }
+};
+
 // Every signal for the process must interrupt the run's own thread: its handlers hand
 // the terminal back and copy out what the run prepared. The alarm's thread blocks all.
+// Seen from the signals, so that the test holds where only the program is emulated: sent
+// while the run's thread blocks them, each must wait for it, no other thread taking it.
 TEST(PosixClockTest, TheAlarmsThreadTakesNoSignals) {
     // The thread must block them itself, not take a mask that the test happens to have.
     sigset_t none;
@@ -97,30 +110,37 @@ TEST(PosixClockTest, TheAlarmsThreadTakesNoSignals) {
     ::sigemptyset(&none);
     ::pthread_sigmask(SIG_SETMASK, &none, &previous);
     PosixClock clock;
-    const bool reached = clock.mayHaveReached(clock.milliseconds() + 3'600'000);
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    ASSERT_FALSE(reached);
-    int others = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == std::to_string(::getpid())) {
-            continue;
-        }
-        std::ifstream status(task.path() / "status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("SigBlk:", 0) == 0) {
-                ++others;
-                // The standard signals, the terminal's and the ending ones among them;
-                // the kernel never blocks the two that cannot be caught.
-                constexpr unsigned long long standard = 0x7FFFFFFF;
-                constexpr unsigned long long uncatchable =
-                    1ull << (SIGKILL - 1) | 1ull << (SIGSTOP - 1);
-                const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
-                EXPECT_EQ(blocked & standard, standard & ~uncatchable) << line;
-            }
-        }
+    ASSERT_FALSE(clock.mayHaveReached(clock.milliseconds() + 3'600'000));
+
+    // The ending ones, the terminal's and the rest a run may meet (not SIGCONT, which
+    // would drop the pending SIGTSTP).
+    const int tried[] = {SIGHUP,  SIGINT,  SIGQUIT,  SIGTERM, SIGTSTP,
+                         SIGPIPE, SIGALRM, SIGWINCH, SIGUSR1};
+    SignalsTaken::runThread = ::pthread_self();
+    SignalsTaken::onRunThread = 0;
+    SignalsTaken::elsewhere = 0;
+    sigset_t sent;
+    ::sigemptyset(&sent);
+    struct sigaction taking {};
+    taking.sa_handler = SignalsTaken::take;
+    struct sigaction before[std::size(tried)];
+    for (std::size_t i = 0; i < std::size(tried); ++i) {
+        ::sigaddset(&sent, tried[i]);
+        ::sigaction(tried[i], &taking, &before[i]);
     }
-    EXPECT_GE(others, 1);
+    ::pthread_sigmask(SIG_BLOCK, &sent, nullptr);
+    for (const int signal : tried) {
+        ::kill(::getpid(), signal);
+    }
+    // Time for a thread that does not block them to take them.
+    ::usleep(50'000);
+    EXPECT_EQ(SignalsTaken::elsewhere, 0);
+    ::pthread_sigmask(SIG_UNBLOCK, &sent, nullptr);
+    EXPECT_EQ(SignalsTaken::onRunThread, static_cast<int>(std::size(tried)));
+    for (std::size_t i = 0; i < std::size(tried); ++i) {
+        ::sigaction(tried[i], &before[i], nullptr);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,32 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The architecture is the one the program is built for, named as Debian names it (arm64
+# for aarch64-linux-gnu): CPack alone would name the build machine's in a cross build.
+set(fchron_triplet ${CMAKE_CXX_COMPILER_TARGET})  # clang's --target, if given
+if(NOT fchron_triplet)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE fchron_triplet
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+execute_process(COMMAND dpkg-architecture -t ${fchron_triplet} -qDEB_HOST_ARCH
+                OUTPUT_VARIABLE fchron_deb_architecture RESULT_VARIABLE fchron_status
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(fchron_status EQUAL 0 AND fchron_deb_architecture)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${fchron_deb_architecture})
+endif()
+# dpkg-shlibdeps knows the libraries of the build machine's architecture only. A cross
+# build depends on the target's C library from the version it was built against on: the
+# version in its headers (the C++ runtime is linked in, so nothing else is needed).
+if(CMAKE_CROSSCOMPILING)
+  file(WRITE ${CMAKE_BINARY_DIR}/CMakeFiles/glibc_version.h
+       "#include <features.h>\nglibc __GLIBC__ __GLIBC_MINOR__\n")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -P ${CMAKE_BINARY_DIR}/CMakeFiles/glibc_version.h
+                  OUTPUT_VARIABLE fchron_glibc ERROR_QUIET)
+  if(fchron_glibc MATCHES "glibc ([0-9]+) ([0-9]+)")
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${CMAKE_MATCH_1}.${CMAKE_MATCH_2})")
+  endif()
+endif()
 set(CPACK_STRIP_FILES ON)
 # What only the package has, in a component that a plain `cmake --install` leaves out:
 # the copyright in Debian's machine-readable form, the changelog, and lintian's

@@ -2,11 +2,16 @@
 # the tests, the man page's checks and the package's checks need, the README's list.
 prerequisites=(g++ clang libclang-rt-14-dev cmake ninja-build libgtest-dev libgmock-dev tmux
                python3 groff-base mandoc man-db dpkg-dev file lintian systemd)
+# For scripts/check-cross, which CI runs after the test command: Debian's cross compilers
+# for 64- and 32-bit ARM and s390x, and qemu-user to run what they build.
+cross_prerequisites=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu qemu-user)
 
-# missing_prerequisites: prints those of the packages that are not installed, one a line.
+# missing_prerequisites [PACKAGE...]: prints those of the packages (the test command's
+# prerequisites unless others are named) that are not installed, one a line.
 missing_prerequisites() {
   local package
-  for package in "${prerequisites[@]}"; do
+  [ $# -gt 0 ] || set -- "${prerequisites[@]}"
+  for package in "$@"; do
     [ "$(dpkg-query -W -f '${Status}' "$package" 2>/dev/null)" = "install ok installed" ] ||
       echo "$package"
   done

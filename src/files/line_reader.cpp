@@ -1,6 +1,8 @@
 #include "files/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -132,7 +134,8 @@ class LineCutter {
                     file_.dataLeft = false;
                     return;
                 default:
-                    break;  // a zero byte never reaches a line
+                    dropZeroRun();  // a zero byte never reaches a line
+                    break;
             }
         }
     }
@@ -151,6 +154,22 @@ class LineCutter {
         }
         line_.append(run);
         file_.position += run.size();
+    }
+
+    // The zero bytes after a dropped one, dropped with it: a caller log cut off by a
+    // crash may hold a long run of them where its data never came.
+    void dropZeroRun() {
+        std::size_t at = file_.position;
+        for (std::uint64_t word = 0; at + sizeof word <= file_.fillCount; at += sizeof word) {
+            std::memcpy(&word, file_.block + at, sizeof word);
+            if (word != 0) {
+                break;
+            }
+        }
+        while (at < file_.fillCount && file_.block[at] == '\0') {
+            ++at;
+        }
+        file_.position = at;
     }
 
     void appendByte(char b) {

@@ -24,6 +24,10 @@ using Op = FakeFileSystem::Op;
 const std::string logName = "C:\\DATA\\CALLERS.LOG";
 const std::string ctrlZ = "\x1a";
 
+std::string zeros(std::size_t count) {
+    return std::string(count, '\0');
+}
+
 // Reads the way the caller-log scan does: while the end test gives 0, a line.
 std::vector<ByteString> readAll(LineReader& reader) {
     std::vector<ByteString> lines;
@@ -79,6 +83,18 @@ const std::vector<LineCase> namedCases = {
     {"empty lines", "\r\n\r\n\r\n", {{"", "", ""}}},
     {"bytes unchanged", "a\tB\x80\xff z\r\n", {{"a\tB\x80\xff z"}}},
     {"crlf across blocks", std::string(511, 'x') + "\r\nB\r\n", {{std::string(511, 'x'), "B"}}},
+    // Runs of zero bytes shorter and longer than a word, each dropped whole.
+    {"zero runs dropped",
+     "A" + zeros(7) + "B" + zeros(8) + "C" + zeros(9) + "D" + zeros(17) + "\r\n",
+     {{"ABCD"}}},
+    {"zero run before cr lf", zeros(20) + "A" + zeros(16) + "\r\nB", {{"A", "B"}}},
+    {"zero run before lf cr", "A" + zeros(9) + "\n\rB", {{"A\n\rB"}}},
+    {"zero run before ctrl z", "A" + zeros(24) + ctrlZ + "B", {{"A"}}},
+    {"zero run at the end", "A\r\n" + zeros(12), {{"A", ""}}},
+    {"zero run across blocks", "A" + zeros(2000) + "B\r\n", {{"AB"}}},
+    {"zeros make no line too long",
+     zeros(40000) + std::string(32767, 'M') + "\r\n",
+     {{std::string(32767, 'M')}}},
     {"byte after cr begins next block",
      std::string(511, 'x') + "\rB",
      {{std::string(511, 'x'), "B"}}},

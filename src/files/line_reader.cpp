@@ -157,7 +157,8 @@ class LineCutter {
     }
 
     // The zero bytes after a dropped one, dropped with it: a caller log cut off by a
-    // crash may hold a long run of them where its data never came.
+    // crash may hold a long run of them where its data never came. A fast path: see
+    // doc/performance.md.
     void dropZeroRun() {
         std::size_t at = file_.position;
         for (std::uint64_t word = 0; at + sizeof word <= file_.fillCount; at += sizeof word) {

@@ -9,10 +9,6 @@
 
 #include "console/cell.h"
 
-#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
-#include <emmintrin.h>
-#endif
-
 namespace fchron {
 
 // The cells of a text screen, row by row; rows and columns count from 1.
@@ -47,12 +43,19 @@ class ScreenGrid {
 
     // Writes the bytes of text with the attribute into row from column on; the text
     // ends on that row. Whether any cell changed: the status screen writes the same
-    // texts over and over, and only a change is worth a frame.
-    // A fast path: see doc/performance.md.
+    // texts over and over, and only a change is worth a frame. It replays them
+    // (writeCells) once written, so that a text comes here a few dozen times a run: a
+    // plain loop is enough.
     bool writeSpan(int row, int column, std::string_view text, std::uint8_t attribute) {
         Cell* const cells = &cells_[index(row, column)];
-        const bool changed = text.size() >= longSpan ? writeLongSpan(cells, text, attribute)
-                                                     : writeCellByCell(cells, text, attribute);
+        bool changed = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const Cell wanted{text[i], attribute};
+            if (!(cells[i] == wanted)) {
+                cells[i] = wanted;
+                changed = true;
+            }
+        }
         if (changed) {
             stampRow(row);
         }
@@ -83,40 +86,18 @@ class ScreenGrid {
     }
 
   private:
-    static constexpr std::size_t longSpan = 8;
-
-    // The spinner and the count are a few cells: for them a plain loop is the least work.
-    static bool writeCellByCell(Cell* cells, std::string_view text, std::uint8_t attribute) {
-        bool changed = false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const Cell wanted{text[i], attribute};
-            if (!(cells[i] == wanted)) {
-                cells[i] = wanted;
-                changed = true;
-            }
-        }
-        return changed;
-    }
-
-    // For a text of at least longSpan bytes.
-    static bool writeLongSpan(Cell* cells, std::string_view text, std::uint8_t attribute);
-
-    // Cells made already, as a replayed status text brings them: eight cells at a time,
-    // then four, two and one, each group stored only when it differs. The spinner changes
-    // one cell of its span on every line; as the groups never overlap, the next replay's
-    // loads find each group whole in the one store that wrote it, where a load over two
-    // stores would wait for both to reach memory. A span of the status screen is a dozen
-    // cells or two: a call of memcmp and of memcpy for it would cost more.
+    // Cells made already, as a replayed status text brings them: four cells at a time,
+    // then two and one, each group stored only when it differs. The spinner changes one
+    // cell of its span on every line; as the groups never overlap, the next replay's loads
+    // find each group whole in the one store that wrote it, where a load over two stores
+    // would wait for both to reach memory. A span of the status screen is a dozen cells or
+    // two: a call of memcmp and of memcpy for it would cost more.
     [[gnu::always_inline]] static bool copyChangedCells(Cell* cells, const Cell* from,
                                                         std::size_t count) {
         bool changed = false;
         std::size_t at = 0;
-        for (; count - at >= 8; at += 8) {
-            changed = copyEightIfChanged(cells + at, from + at) || changed;
-        }
-        if (count - at >= 4) {
+        for (; count - at >= 4; at += 4) {
             changed = copyGroupIfChanged<std::uint64_t>(cells + at, from + at) || changed;
-            at += 4;
         }
         if (count - at >= 2) {
             changed = copyGroupIfChanged<std::uint32_t>(cells + at, from + at) || changed;
@@ -143,30 +124,9 @@ class ScreenGrid {
         return true;
     }
 
-#if defined(__SSE2__) && !defined(FCHRON_SCALAR)
-    static bool copyEightIfChanged(Cell* cells, const Cell* from) {
-        const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
-        const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(shown, wanted)) == 0xFFFF) {
-            return false;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), wanted);
-        return true;
-    }
-#else
-    static bool copyEightIfChanged(Cell* cells, const Cell* from) {
-        const bool first = copyGroupIfChanged<std::uint64_t>(cells, from);
-        return copyGroupIfChanged<std::uint64_t>(cells + 4, from + 4) || first;
-    }
-#endif
+    int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
 
-    int index(int row, int column) const {
-        return (row - 1) * width_ + (column - 1);
-    }
-
-    void stampRow(int row) {
-        rowStamps_[row - 1] = ++lastStamp_;
-    }
+    void stampRow(int row) { rowStamps_[row - 1] = ++lastStamp_; }
     void stampRows(int first, int last) {
         ++lastStamp_;
         std::fill(rowStamps_.begin() + (first - 1), rowStamps_.begin() + last, lastStamp_);

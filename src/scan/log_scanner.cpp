@@ -25,8 +25,8 @@ constexpr std::string_view callerCode = "@X09";
 constexpr std::string_view timeCode = "@X0C";
 constexpr std::string_view fileCode = "@X0F";
 constexpr std::string_view entryIndent = "     ";
-constexpr TextFinder findLoggedOn{loggedOn};
-constexpr TextFinder findOnAt{onAt};
+const TextFinder findLoggedOn{loggedOn};
+const TextFinder findOnAt{onAt};
 // What of the caller's name and of the file text fits beside its colour code.
 constexpr std::size_t callerRoom = FixedField<28>::width - callerCode.size();
 constexpr std::size_t fileRoom = FixedField<21>::width - fileCode.size();

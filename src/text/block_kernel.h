@@ -28,13 +28,14 @@ struct BytePair {
     }
 };
 
-// The loops that look at every byte of a block for the block maps, written once for each
-// kind of compare, a kernel a file: the AVX2 kernel for an x86-64 processor that has it,
-// the SSE2 kernel where the target has SSE2, and the portable kernel of byte loops, which
-// every target has. The maps are made with the
-// fastest unless told otherwise, and their tests run them with each. Both take a block of
-// at most BlockBits::largestBlock bytes, read no byte outside it, and mark into bits
-// cleared for it (BlockBits::clear), no place past its end.
+// The loops that look at every byte of a block for the block maps, and at the bytes of a
+// line for a text searched in it, written once for each kind of compare, a kernel a file:
+// the AVX2 kernel for an x86-64 processor that has it, the SSE2 kernel where the target
+// has SSE2, and the portable kernel of byte loops, which every target has. The maps and
+// the text finder are made with the fastest unless told otherwise, and their tests run
+// them with each. No kernel reads a byte outside the bytes it is given. The marking loops
+// take a block of at most BlockBits::largestBlock bytes and mark into bits cleared for it
+// (BlockBits::clear), no place past its end.
 class BlockKernel {
   public:
     static constexpr std::size_t mostPairs = 2;
@@ -50,6 +51,12 @@ class BlockKernel {
     // and that pair's second byte its distance on, where the pair's reach fits.
     virtual void markPairs(std::string_view block, std::span<const BytePair> pairs,
                            BlockBits& bits) const = 0;
+    // A fast path: see doc/performance.md.
+    // The first place from `from` on that holds the pair's first byte, and its second
+    // byte its distance on, where the pair's reach fits in `text`; npos if there is none.
+    // The text may be of any length.
+    virtual std::size_t findPair(std::string_view text, const BytePair& pair,
+                                 std::size_t from) const = 0;
 
   protected:
     ~BlockKernel() = default;

@@ -168,6 +168,13 @@ class Avx2Kernel final : public BlockKernel {
             markPairsOf(block, pairs.first<1>(), bits);
         }
     }
+
+    // A line searched is most often shorter than two chunks of 32: the SSE2 kernel's
+    // sixteen places at a time serve it better.
+    std::size_t findPair(std::string_view text, const BytePair& pair,
+                         std::size_t from) const override {
+        return sse2Kernel()->findPair(text, pair, from);
+    }
 };
 
 }  // namespace

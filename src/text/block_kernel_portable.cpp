@@ -30,6 +30,17 @@ class PortableKernel final : public BlockKernel {
             }
         }
     }
+
+    std::size_t findPair(std::string_view text, const BytePair& pair,
+                         std::size_t from) const override {
+        const std::size_t places = pair.placesIn(text.size());
+        for (std::size_t at = from; at < places; ++at) {
+            if (text[at] == pair.first && text[at + pair.distance] == pair.second) {
+                return at;
+            }
+        }
+        return std::string_view::npos;
+    }
 };
 
 }  // namespace

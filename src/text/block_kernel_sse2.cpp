@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace fchron {
@@ -161,6 +162,26 @@ class Sse2Kernel final : public BlockKernel {
         } else if (pairs.size() == 1) {
             markPairsOf(block, pairs.first<1>(), bits);
         }
+    }
+
+    // Sixteen places at a time: a line searched nearly always holds no candidate at all.
+    // The last chunk is moved back to end on the last place, the places it repeats left
+    // out.
+    std::size_t findPair(std::string_view text, const BytePair& pair,
+                         std::size_t from) const override {
+        const std::size_t places = pair.placesIn(text.size());
+        if (places < from || places - from < chunkSize) {
+            return portableKernel().findPair(text, pair, from);
+        }
+        const std::array<HeldPair, 1> one{held(pair)};
+        for (std::size_t at = from; at < places; at += chunkSize) {
+            const std::size_t chunk = std::min(at, places - chunkSize);
+            const std::uint64_t bits = pairBitsOfChunk(text.data() + chunk, one) >> (at - chunk);
+            if (bits != 0) {
+                return at + static_cast<std::size_t>(std::countr_zero(bits));
+            }
+        }
+        return std::string_view::npos;
     }
 };
 

@@ -172,6 +172,78 @@ TEST_P(BlockKernelTest, MarksThePairsInEveryBlock) {
     }
 }
 
+// The first place from `from` on that the pair's reach fits at and that holds the pair,
+// found by looking at every place.
+std::size_t pairPlaceByLooking(std::string_view text, const BytePair& pair, std::size_t from) {
+    for (std::size_t at = from; at + pair.reach <= text.size(); ++at) {
+        if (text[at] == pair.first && text[at + pair.distance] == pair.second) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+testing::AssertionResult pairPlaceAgrees(const BlockKernel& kernel, const std::vector<char>& text,
+                                         const BytePair& pair, std::size_t from) {
+    const std::size_t found = kernel.findPair(viewOf(text), pair, from);
+    const std::size_t expected = pairPlaceByLooking(viewOf(text), pair, from);
+    if (found == expected) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "found at " << found << ", not " << expected;
+}
+
+// Pairs of bytes that differ only in the top bit, near and far apart, with reaches
+// longer than their distance; texts longer than a block too, as a line may be.
+const std::vector<BytePair> pairsToFind = {
+    {'a', 'a', 0, 1},      {'a', '\xe1', 1, 2},      {'\xe1', 'a', 3, 9},
+    {'a', '\xff', 15, 16}, {'\xff', '\xe1', 16, 17}, {'\xe1', '\xe1', 17, 20},
+};
+
+std::vector<std::size_t> textSizes() {
+    std::vector<std::size_t> sizes = blockSizes();
+    sizes.push_back(2 * BlockBits::largestBlock + 3);
+    return sizes;
+}
+
+// Texts of the pair's bytes and their look-alikes: from every place, or of a long text
+// from the places of its first and last words, the first place that holds the pair.
+TEST_P(BlockKernelTest, FindsThePairFromEveryPlace) {
+    for (const std::size_t size : textSizes()) {
+        const std::vector<char> text = blockOf(size, "a\xe1\xff");
+        for (const BytePair& pair : pairsToFind) {
+            std::vector<std::size_t> froms = placesToTry(size);
+            froms.push_back(size);
+            for (const std::size_t from : froms) {
+                ASSERT_TRUE(pairPlaceAgrees(kernel(), text, pair, from))
+                    << "size " << size << ", distance " << pair.distance << ", reach " << pair.reach
+                    << ", from " << from;
+            }
+        }
+    }
+}
+
+// The pair planted at every place of a text of its first byte, of look-alikes of its
+// second that differ in the top bit, and of other bytes: from every place, the first
+// place that holds the pair.
+TEST_P(BlockKernelTest, FindsAPairPlantedAtEveryPlace) {
+    for (std::size_t size = 0; size <= 100; ++size) {
+        for (const BytePair& pair : pairsToFind) {
+            const std::string drawnFrom{'x', pair.first, static_cast<char>(pair.second ^ 0x80)};
+            for (std::size_t place = 0; place + pair.reach <= size; ++place) {
+                std::vector<char> text = blockOf(size, drawnFrom);
+                text[place] = pair.first;
+                text[place + pair.distance] = pair.second;
+                for (std::size_t from = 0; from <= size; ++from) {
+                    ASSERT_TRUE(pairPlaceAgrees(kernel(), text, pair, from))
+                        << "size " << size << ", distance " << pair.distance << ", planted at "
+                        << place << ", from " << from;
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKernel, BlockKernelTest, testing::ValuesIn(everyBlockKernel()),
                          kernelNameOf);
 

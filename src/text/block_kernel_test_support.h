@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ class EachBlockKernel : public testing::TestWithParam<const BlockKernel*> {
   protected:
     const BlockKernel& kernel() const { return *GetParam(); }
 };
+
+// A kernel is shown by its name in a test's parameters.
+inline void PrintTo(const BlockKernel* kernel, std::ostream* out) {
+    *out << kernel->name();
+}
 
 // A test's name ends in its kernel's: "/avx2", "/sse2", "/portable".
 inline std::string kernelNameOf(const testing::TestParamInfo<const BlockKernel*>& info) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "failure/run_failure.h"
+#include "text/block_kernel.h"
 #include "text/byte_string.h"
 
 namespace fchron {
@@ -61,31 +62,34 @@ inline bool textEquals(std::string_view a, std::string_view b) {
 // needle is worked out once. The needle's bytes must outlive the finder.
 class TextFinder {
   public:
-    constexpr explicit TextFinder(std::string_view needle)
-        : needle_(needle), probe_(secondProbeOf(needle)) {}
+    // The needle's candidates are found by the kernel.
+    explicit TextFinder(std::string_view needle, const BlockKernel& kernel = fastestKernel())
+        : needle_(needle), pair_(pairOf(needle)), kernel_(&kernel) {}
 
     // findText(haystack, needle).
     std::int16_t findIn(std::string_view haystack) const;
 
   private:
-    // Candidates are tested on the needle's first byte and on this one: the last byte
-    // that differs from the first, so that a needle such as " on at " is not looked for
-    // as every pair of spaces six apart.
-    static constexpr std::size_t secondProbeOf(std::string_view needle) {
-        if (needle.size() < 2) {
-            return 0;
+    // The needle's first byte and its probe byte, the needle's length their reach:
+    // candidates are tested on these two. The probe byte is the last byte that differs
+    // from the first, so that a needle such as " on at " is not looked for as every pair
+    // of spaces six apart.
+    static constexpr BytePair pairOf(std::string_view needle) {
+        if (needle.empty()) {
+            return {};
         }
         std::size_t probe = needle.size() - 1;
         while (probe > 1 && needle[probe] == needle.front()) {
             --probe;
         }
-        return probe;
+        return {needle.front(), needle[probe], probe, needle.size()};
     }
 
     std::size_t firstOccurrence(std::string_view haystack) const;
 
     std::string_view needle_;
-    std::size_t probe_;
+    BytePair pair_;
+    const BlockKernel* kernel_;
 };
 
 }  // namespace StringOps

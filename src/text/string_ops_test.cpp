@@ -6,9 +6,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "failure/failure_test_support.h"
 #include "failure/run_failure.h"
+#include "text/block_kernel_test_support.h"
 
 namespace fchron {
 namespace {
@@ -117,30 +120,39 @@ void PrintTo(const FindCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class FindTextTest : public testing::TestWithParam<FindCase> {};
+// Each case with each kernel: findText, and a finder made with the kernel.
+class FindTextTest : public testing::TestWithParam<std::tuple<FindCase, const BlockKernel*>> {};
 
 TEST_P(FindTextTest, GivesThePositionOfTheFirstOccurrence) {
-    const FindCase& c = GetParam();
+    const auto& [c, kernel] = GetParam();
+    EXPECT_EQ(TextFinder(c.needle, *kernel).findIn(c.haystack), c.expected);
     EXPECT_EQ(findText(c.haystack, c.needle), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindTextTest,
-    testing::Values(
-        FindCase{"emptyHaystack", "", "on", 0}, FindCase{"emptyHaystackEmptyNeedle", "", "", 0},
-        FindCase{"emptyNeedle", "abc", "", 1}, FindCase{"atTheStart", "logged on at", "logged", 1},
-        FindCase{"twiceGivesTheFirst", "on and on", "on", 1},
-        FindCase{"twiceInside", "x on and on", "on", 3},
-        FindCase{"otherCaseOnly", "JOHN LOGGED ON", "logged on", 0},
-        FindCase{"lastBytes", "abcdef", "def", 4}, FindCase{"wholeHaystack", "abc", "abc", 1},
-        FindCase{"longerThanHaystack", "ab", "abc", 0}, FindCase{"absent", "abcdef", "xyz", 0},
-        FindCase{"failedPartialMatchDoesNotSkip", "xxy", "xy", 2},
-        FindCase{"endsAlikeMiddleDiffers", "axb ayb", "ayb", 5},
-        FindCase{"tabIsOrdinary", "a\tb", "\t", 2},
-        FindCase{"zeroBytesAreOrdinary", "ab\0\0c"s, "\0c"s, 4},
-        FindCase{"zeroByteDoesNotEndTheHaystack", "a\0b"s, "b", 3},
-        FindCase{"highBytes", "a\xff\xfe", "\xfe", 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Combine(testing::Values(FindCase{"emptyHaystack", "", "on", 0},
+                                     FindCase{"emptyHaystackEmptyNeedle", "", "", 0},
+                                     FindCase{"emptyNeedle", "abc", "", 1},
+                                     FindCase{"atTheStart", "logged on at", "logged", 1},
+                                     FindCase{"twiceGivesTheFirst", "on and on", "on", 1},
+                                     FindCase{"twiceInside", "x on and on", "on", 3},
+                                     FindCase{"otherCaseOnly", "JOHN LOGGED ON", "logged on", 0},
+                                     FindCase{"lastBytes", "abcdef", "def", 4},
+                                     FindCase{"wholeHaystack", "abc", "abc", 1},
+                                     FindCase{"longerThanHaystack", "ab", "abc", 0},
+                                     FindCase{"absent", "abcdef", "xyz", 0},
+                                     FindCase{"failedPartialMatchDoesNotSkip", "xxy", "xy", 2},
+                                     FindCase{"endsAlikeMiddleDiffers", "axb ayb", "ayb", 5},
+                                     FindCase{"tabIsOrdinary", "a\tb", "\t", 2},
+                                     FindCase{"zeroBytesAreOrdinary", "ab\0\0c"s, "\0c"s, 4},
+                                     FindCase{"zeroByteDoesNotEndTheHaystack", "a\0b"s, "b", 3},
+                                     FindCase{"highBytes", "a\xff\xfe", "\xfe", 3}),
+                     testing::ValuesIn(everyBlockKernel())),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               std::string(std::get<1>(info.param)->name());
+    });
 
 // The position std::string finds, in findText's terms.
 std::int16_t positionOf(const ByteString& haystack, const ByteString& needle) {
@@ -166,9 +178,12 @@ std::vector<ByteString> lookAlikesOf(const ByteString& needle) {
 // Lines of the caller log are longer than the short cases above: the needle at every
 // place of longer texts, behind look-alikes, and the same texts with the needle
 // blotted out. Needles that begin and end alike, or are one byte repeated, included.
-TEST(FindTextTest, FindsTheFirstOccurrenceAnywhereInLongerTexts) {
+class TextFinderTest : public EachBlockKernel {};
+
+TEST_P(TextFinderTest, FindsTheFirstOccurrenceAnywhereInLongerTexts) {
     for (const ByteString& needle :
          {"n"s, "on"s, " on at "s, "logged on"s, "aaa"s, " a "s, "aaaaaaaaaaaaaaaab"s}) {
+        const TextFinder finder(needle, kernel());
         const std::vector<ByteString> lookAlikes = lookAlikesOf(needle);
         for (std::size_t size = needle.size(); size <= needle.size() + 48; ++size) {
             for (std::size_t place = 0; place + needle.size() <= size; ++place) {
@@ -180,20 +195,24 @@ TEST(FindTextTest, FindsTheFirstOccurrenceAnywhereInLongerTexts) {
                     at += lookAlikes[k].size();
                 }
                 haystack.replace(place, needle.size(), needle);
-                EXPECT_EQ(findText(haystack, needle), positionOf(haystack, needle))
+                EXPECT_EQ(finder.findIn(haystack), positionOf(haystack, needle))
                     << "\"" << needle << "\" in \"" << haystack << "\"";
                 haystack.replace(place, needle.size(), ByteString(needle.size(), '#'));
-                EXPECT_EQ(findText(haystack, needle), positionOf(haystack, needle))
+                EXPECT_EQ(finder.findIn(haystack), positionOf(haystack, needle))
                     << "\"" << needle << "\" in \"" << haystack << "\"";
             }
         }
     }
 }
 
-TEST(FindTextTest, FindsANeedleAtTheLargestPosition) {
+TEST_P(TextFinderTest, FindsANeedleAtTheLargestPosition) {
     const ByteString longest = ByteString(maxTextLength - 1, 'a') + "b";
-    EXPECT_EQ(findText(longest, "b"), INT16_MAX);
+    EXPECT_EQ(TextFinder("b", kernel()).findIn(longest), INT16_MAX);
+    EXPECT_EQ(TextFinder("ab", kernel()).findIn(longest), INT16_MAX - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, TextFinderTest, testing::ValuesIn(everyBlockKernel()),
+                         kernelNameOf);
 
 TEST(TextLengthTest, CountsEveryByteZeroBytesIncluded) {
     EXPECT_EQ(textLength(""), 0);

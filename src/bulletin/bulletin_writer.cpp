@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int16_t bulletinFileNumber = 1;
 
-ByteString frameLine() {
+ByteString borderLine() {
     return " @X0A" + std::string(57, '=');
 }
 
@@ -31,11 +31,11 @@ void writeBulletin(const RunConfig& config, const UploadWindow& window, LineRead
     out.writeLine(bulletinFileNumber, "");
     out.writeText(bulletinFileNumber, "  @X0BLast Dozen Uploads to ");
     out.writeLine(bulletinFileNumber, config.bbsName);
-    out.writeLine(bulletinFileNumber, frameLine());
+    out.writeLine(bulletinFileNumber, borderLine());
     for (int slot = UploadWindow::slotCount; slot >= 1; --slot) {
         out.writeLine(bulletinFileNumber, window.slot(slot));
     }
-    out.writeLine(bulletinFileNumber, frameLine());
+    out.writeLine(bulletinFileNumber, borderLine());
     out.writeLine(bulletinFileNumber, signatureLine());
     out.writeLine(bulletinFileNumber, "");
     files.closeAll();

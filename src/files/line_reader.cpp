@@ -59,7 +59,7 @@ class BlockInput {
 
     // The bytes from the position up to the next byte that needs a line rule (CR,
     // LF, 0x00, and in a disk file Ctrl-Z), or to the end of the block.
-    std::string_view plainRun() const {
+    std::string_view plainStretch() const {
         const std::size_t end = file_.lineRules.next(file_.position);
         return {file_.block + file_.position, end - file_.position};
     }
@@ -117,7 +117,7 @@ class LineCutter {
     void cut() {
         line_.clear();
         while (input_.blockReady()) {
-            appendRun(input_.plainRun());
+            appendStretch(input_.plainStretch());
             if (file_.position == file_.fillCount) {
                 continue;
             }
@@ -146,14 +146,14 @@ class LineCutter {
     }
 
   private:
-    void appendRun(std::string_view run) {
-        if (line_.size() + run.size() > static_cast<std::size_t>(maxTextLength)) {
+    void appendStretch(std::string_view stretch) {
+        if (line_.size() + stretch.size() > static_cast<std::size_t>(maxTextLength)) {
             // The byte that would make the line too long has been taken.
             file_.position += maxTextLength - line_.size() + 1;
             raiseOrdinary(failure::IllegalFunctionCall);
         }
-        line_.append(run);
-        file_.position += run.size();
+        line_.append(stretch);
+        file_.position += stretch.size();
     }
 
     // The zero bytes after a dropped one, dropped with it: a caller log cut off by a

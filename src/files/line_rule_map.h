@@ -30,11 +30,11 @@ class LineRuleMap {
         if (from >= size_) {
             return size_;
         }
-        // A line of the log is shorter than a window, so the answer is nearly always
-        // there, without a loop.
-        const std::uint64_t window = bits_.window(from);
-        if (window != 0) {
-            return from + static_cast<std::size_t>(std::countr_zero(window));
+        // A line of the log is shorter than a word's 64 bits, so the answer is nearly
+        // always there, without a loop.
+        const std::uint64_t marks = bits_.bitsFrom(from);
+        if (marks != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(marks));
         }
         return nextAfterWord(from / BlockBits::bitsPerWord);
     }

@@ -77,14 +77,14 @@ void deferLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
             deferred.copy.assign(line);
             deferred.line = deferred.copy;
             deferred.position = p;
-            deferred.present = true;
+            deferred.waiting = true;
             return;
         } catch (const std::bad_alloc&) {
-            deferred.present = false;
+            deferred.waiting = false;
         }
     }
     applyLogOnRule(line, p, state.caller);
-    deferred.present = false;
+    deferred.waiting = false;
 }
 
 // Whether a line of the block is a log-on line and nothing else, whose rule can wait
@@ -108,14 +108,14 @@ void deferLogOnRuleInBlock(std::string_view line, std::size_t place, ScanState& 
     DeferredLogOn& deferred = state.deferredLogOn;
     deferred.line = line;
     deferred.position = static_cast<std::int16_t>(place + 1);
-    deferred.present = true;
+    deferred.waiting = true;
 }
 
 // The log-on rule on the line deferred, applied now.
 void applyDeferredLogOn(ScanState& state) {
     DeferredLogOn& deferred = state.deferredLogOn;
-    if (deferred.present) {
-        deferred.present = false;
+    if (deferred.waiting) {
+        deferred.waiting = false;
         applyLogOnRule(deferred.line, deferred.position, state.caller);
     }
 }
@@ -124,7 +124,7 @@ void applyDeferredLogOn(ScanState& state) {
 // block is copied, or, without the storage for a copy, has its rule applied now.
 void copyDeferredLogOn(ScanState& state) {
     DeferredLogOn& deferred = state.deferredLogOn;
-    if (deferred.present && deferred.line.data() != deferred.copy.data()) {
+    if (deferred.waiting && deferred.line.data() != deferred.copy.data()) {
         try {
             deferred.copy.assign(deferred.line);
             deferred.line = deferred.copy;

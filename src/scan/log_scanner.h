@@ -20,7 +20,7 @@ struct DeferredLogOn {
     std::string_view line;
     ByteString copy;
     std::int16_t position = 0;
-    bool present = false;
+    bool waiting = false;
 };
 
 // What the scan builds; owned by the run driver for the whole run.

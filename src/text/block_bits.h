@@ -44,7 +44,7 @@ class BlockBits {
     // The 64 bits from `from` (below largestBlock) on, out of its word and the next: the
     // word after the last stays empty, so that two words can always be taken. (The next
     // word is shifted in two steps, so that a shift of 64 gives nothing.)
-    std::uint64_t window(std::size_t from) const {
+    std::uint64_t bitsFrom(std::size_t from) const {
         const std::size_t index = from / bitsPerWord;
         const std::size_t shift = from % bitsPerWord;
         return words_[index] >> shift | (words_[index + 1] << 1) << (bitsPerWord - 1 - shift);

@@ -35,18 +35,18 @@ class CandidateMap {
         if (from >= to) {
             return false;
         }
-        // A stretch as long as a line of a log nearly always lies in one window.
-        const std::uint64_t window = places_.window(from);
+        // A stretch as long as a line of a log nearly always lies in one word's bits.
+        const std::uint64_t marks = places_.bitsFrom(from);
         const std::size_t span = to - from;
         if (span < BlockBits::bitsPerWord) {
-            return (window & ((std::uint64_t{1} << span) - 1)) != 0;
+            return (marks & ((std::uint64_t{1} << span) - 1)) != 0;
         }
-        return window != 0 || anyInLongStretch(from + BlockBits::bitsPerWord, to);
+        return marks != 0 || anyInLongStretch(from + BlockBits::bitsPerWord, to);
     }
 
     // The places from `from` (below the block's size) on, a bit each, as far as 64 on:
     // bit i stands for from + i, and none is set past the block's end.
-    std::uint64_t placesFrom(std::size_t from) const { return places_.window(from); }
+    std::uint64_t placesFrom(std::size_t from) const { return places_.bitsFrom(from); }
 
   private:
     bool anyInLongStretch(std::size_t from, std::size_t to) const;

@@ -33,7 +33,6 @@ constexpr int completed = 0;
 constexpr int failed = 1;
 constexpr int usageFailed = 2;
 
-constexpr int standardOutputDescriptor = 1;
 constexpr int standardErrorDescriptor = 2;
 // No descriptor at all: neither side is a terminal, and nothing is drawn.
 constexpr int noDescriptor = -1;

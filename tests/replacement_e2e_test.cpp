@@ -261,15 +261,21 @@ TEST(BulletinInPlace, BindMountedBulletin) {
     EXPECT_EQ(entriesOf(bbs.dir / "tribbs/bulletin"), std::vector<std::string>{"upload.bbs"});
 }
 
+// The old bulletin, root's and writable by all, in the demo BBS shared with everyone.
+std::string shareOldBulletin(const DemoBbs& bbs) {
+    const std::string bulletin = bbs.dir / "tribbs/bulletin/upload.bbs";
+    writeFile(bulletin, oldBulletin);
+    shareWithEveryone(bbs);
+    chmod(bulletin.c_str(), 0666);
+    return bulletin;
+}
+
 TEST(BulletinInPlace, AnotherUsersBulletinInASharedStickyFolder) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can run the program as another user";
     }
     DemoBbs bbs(testData("many.log"));
-    const std::string bulletin = bbs.dir / "tribbs/bulletin/upload.bbs";
-    writeFile(bulletin, oldBulletin);
-    shareWithEveryone(bbs);
-    chmod(bulletin.c_str(), 0666);  // root's, writable by all
+    const std::string bulletin = shareOldBulletin(bbs);
     struct stat before {};
     stat(bulletin.c_str(), &before);
     RunOptions options;
@@ -301,10 +307,7 @@ TEST(BulletinFolder, ThatCannotBeListedIsAnAccessError) {
         GTEST_SKIP() << "only root can run the program as another user";
     }
     DemoBbs bbs(testData("many.log"));
-    const std::string bulletin = bbs.dir / "tribbs/bulletin/upload.bbs";
-    writeFile(bulletin, oldBulletin);
-    shareWithEveryone(bbs);
-    chmod(bulletin.c_str(), 0666);
+    const std::string bulletin = shareOldBulletin(bbs);
     chmod((bbs.dir / "tribbs/bulletin").c_str(), 0333);  // may be searched, not listed
     RunOptions options;
     options.asUser = nobody;

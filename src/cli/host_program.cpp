@@ -16,13 +16,10 @@
 #include "cli/terminal_environment.h"
 #include "cli/visible_text.h"
 #include "platform/discarded_output.h"
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_keyboard.h"
-#include "platform/posix_standard_output.h"
-#include "platform/posix_system_info.h"
-#include "platform/posix_terminal.h"
-#include "platform/posix_working_folder.h"
+#include "platform/drive_folders.h"
+#include "platform/host.h"
+#include "platform/host_arguments.h"
+#include "platform/working_folder.h"
 #include "run/run_driver.h"
 
 namespace fchron {
@@ -33,33 +30,29 @@ constexpr int completed = 0;
 constexpr int failed = 1;
 constexpr int usageFailed = 2;
 
-constexpr int standardErrorDescriptor = 2;
-// No descriptor at all: neither side is a terminal, and nothing is drawn.
-constexpr int noDescriptor = -1;
-
-void writeTo(int descriptor, std::string_view text) {
-    PosixStandardOutput(descriptor).write(text);
+void writeTo(int stream, std::string_view text) {
+    HostStandardOutput(stream).write(text);
 }
 
 int usageError(std::string_view error) {
-    writeTo(standardErrorDescriptor, usageErrorLine(error));
+    writeTo(standardErrorStream, usageErrorLine(error));
     return usageFailed;
 }
 
 // An option's output handed over, as GNU programs check it at the end: output that
 // the host refused (a full disk, a closed standard output) ends with 1 and says why.
-int finishOutput(PosixStandardOutput& out, int status) {
+int finishOutput(HostStandardOutput& out, int status) {
     out.flush();
     const std::string refusal = out.writeFailure();
     if (refusal.empty()) {
         return status;
     }
-    writeTo(standardErrorDescriptor, "fchron: write error: " + refusal + "\n");
+    writeTo(standardErrorStream, "fchron: write error: " + refusal + "\n");
     return failed;
 }
 
 int writeOutput(std::string_view text) {
-    PosixStandardOutput out;
+    HostStandardOutput out;
     out.write(text);
     return finishOutput(out, completed);
 }
@@ -100,16 +93,16 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
 // key is waited for) and ends with 1 and one line on standard error after a failure.
 // A terminal that cannot place its cursor is written to as a file is: the status as
 // a stream, and no key waited for.
-int runBulletin(PosixFileSystem& files, bool quiet, const TerminalEnvironment& environment) {
-    const int drawnOn = quiet || !cursorAddressable(environment) ? noDescriptor : 1;
+int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& environment) {
+    const int drawnOn = quiet || !cursorAddressable(environment) ? noStream : standardOutputStream;
     // The terminal outlives standard output, so that a terminal still taken at the
     // end is handed back after the last bytes held for it have gone out.
-    PosixTerminal terminal(quiet ? noDescriptor : 0, drawnOn);
-    PosixStandardOutput standardOutput;
+    HostTerminal terminal(quiet ? noStream : standardInputStream, drawnOn);
+    HostStandardOutput standardOutput;
     DiscardedOutput nothingShown;
-    PosixClock clock;
-    PosixKeyboard keyboard;
-    PosixSystemInfo system;
+    HostClock clock;
+    HostKeyboard keyboard;
+    HostSystemInfo system;
     Host host{files,    quiet ? static_cast<StandardOutput&>(nothingShown) : standardOutput,
               terminal, clock,
               keyboard, system};
@@ -121,7 +114,7 @@ int runBulletin(PosixFileSystem& files, bool quiet, const TerminalEnvironment& e
     }
     const RunOutcome& outcome = driver.outcome();
     if (outcome.failure) {
-        writeTo(standardErrorDescriptor, failureLine(*outcome.failure, outcome.trappedBy));
+        writeTo(standardErrorStream, failureLine(*outcome.failure, outcome.trappedBy));
         return failed;
     }
     return completed;
@@ -139,18 +132,18 @@ DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& dri
                                      const std::string& resolvedName) {
         DriveFolders tried = drives;
         tried[letter] = folder;
-        return PosixFileSystem(tried).lookUp(resolvedName);
+        return HostFileSystem(tried).lookUp(resolvedName);
     };
     return source;
 }
 
-int runCheck(PosixFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
+int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
     const DriveHintSource hints = driveHintSource(line, drives);
     const CheckResult result = checkSetup(files, &hints);
     const int status = result.trap ? failed : completed;
     if (line.quiet) {
         if (result.failure) {
-            writeTo(standardErrorDescriptor, failureLine(*result.failure, result.trap));
+            writeTo(standardErrorStream, failureLine(*result.failure, result.trap));
         }
         return status;
     }
@@ -158,17 +151,17 @@ int runCheck(PosixFileSystem& files, const CommandLine& line, const DriveFolders
     for (const std::string& reportLine : result.lines) {
         report += reportLine + "\n";
     }
-    PosixStandardOutput out;
+    HostStandardOutput out;
     out.write(report);
     return finishOutput(out, status);
 }
 
-int runPreview(PosixFileSystem& files, const CommandLine& line,
+int runPreview(HostFileSystem& files, const CommandLine& line,
                const TerminalEnvironment& environment) {
-    PosixStandardOutput out;
-    PosixStandardOutput errors(standardErrorDescriptor);
+    HostStandardOutput out;
+    HostStandardOutput errors(standardErrorStream);
     const bool useColour =
-        previewInColour(line.colour, PosixTerminal().standardOutputIsTerminal(), environment);
+        previewInColour(line.colour, HostTerminal().standardOutputIsTerminal(), environment);
     return finishOutput(out, previewBulletin(files, line.previewFile, useColour, out, errors));
 }
 
@@ -191,7 +184,7 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
     if (!drives) {
         return usageError(error);
     }
-    PosixFileSystem files(*drives);
+    HostFileSystem files(*drives);
     switch (line.request) {
         case Request::Check:
             return runCheck(files, line, *drives);
@@ -205,7 +198,7 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
 }  // namespace
 
 int runFromCommandLine(int argc, char* argv[]) {
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> arguments = hostArguments(argc, argv);
     const CommandLine line = parseCommandLine(arguments);
     const TerminalEnvironment environment{variable("TERM"), variable("NO_COLOR")};
     if (line.request == Request::Run && !line.quiet) {
@@ -216,9 +209,9 @@ int runFromCommandLine(int argc, char* argv[]) {
     try {
         return runRequest(line, environment);
     } catch (const std::bad_alloc&) {
-        writeTo(standardErrorDescriptor, "fchron: Out of memory\n");
+        writeTo(standardErrorStream, "fchron: Out of memory\n");
     } catch (const std::exception& error) {
-        writeTo(standardErrorDescriptor, std::string("fchron: ") + error.what() + "\n");
+        writeTo(standardErrorStream, std::string("fchron: ") + error.what() + "\n");
     }
     return failed;
 }

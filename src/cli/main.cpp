@@ -1,9 +1,6 @@
 // fchron: writes the bulletin of the twelve latest uploads for a TriBBS system.
 // Run without arguments in the folder that holds fchron.cfg; fchron --help tells the rest.
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -11,6 +8,7 @@
 
 #include "cli/host_program.h"
 #include "failure/run_failure.h"
+#include "platform/standard_streams.h"
 #include "run/untrapped_report.h"
 
 namespace {
@@ -18,32 +16,19 @@ namespace {
 constexpr int plainRunStatus = 0;
 constexpr int optionFailedStatus = 1;
 
-// Written straight to the descriptor, without memory, since the host's output itself
-// may be what could not be set up.
-void writeWhole(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written == 0 || errno != EINTR) {
-            return;
-        }
-    }
-}
-
 // Out of memory before the run driver starts. The plain run is the DOS program's: the
 // start-up refusal on its own line, no banner, exit 0. Any argument at all asks for
 // the host's face, which says what went wrong on standard error and ends with 1, as
 // it does for everything else. The value is the exit status.
 int refuseForWantOfMemory(bool hostOptionGiven) {
     if (hostOptionGiven) {
-        writeWhole(STDERR_FILENO, "fchron: Out of memory\n");
+        fchron::writeWithoutMemory(fchron::standardErrorStream, "fchron: Out of memory\n");
         return optionFailedStatus;
     }
     const fchron::RunFailure refusal(0, fchron::failureMessage(fchron::failure::OutOfMemory),
                                      fchron::FailureClass::StartUp, 0);
     const fchron::UntrappedReport report(refusal);
-    writeWhole(STDOUT_FILENO, report.text());
+    fchron::writeWithoutMemory(fchron::standardOutputStream, report.text());
     return plainRunStatus;
 }
 

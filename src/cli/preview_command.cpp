@@ -11,7 +11,7 @@
 #include "files/file_cause.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
-#include "platform/posix_host_file.h"
+#include "platform/host_file.h"
 
 namespace fchron {
 

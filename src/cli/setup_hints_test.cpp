@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/host.h"
 
 namespace fchron {
 namespace {
@@ -27,7 +27,7 @@ class DriveHintTest : public testing::Test {
                                 root_ + "/srv", root_};
         source_.lookUpOnDrive = [](char letter, const std::string& folder,
                                    const std::string& name) {
-            return PosixFileSystem({{letter, folder}}).lookUp(name);
+            return HostFileSystem({{letter, folder}}).lookUp(name);
         };
     }
     ~DriveHintTest() override { std::filesystem::remove_all(root_); }
@@ -44,7 +44,7 @@ class DriveHintTest : public testing::Test {
     }
 
     std::string root_ = scratchFolder();
-    PosixFileSystem files_{{{'C', root_}}};
+    HostFileSystem files_{{{'C', root_}}};
     DriveHintSource source_;
     SetupHints hints_{files_, &source_};
 };

@@ -17,7 +17,7 @@
 #include "platform/dos_name.h"
 #include "platform/posix_replacement.h"
 #include "platform/posix_run_terminal.h"
-#include "platform/retry_interrupted.h"
+#include "platform/posix_retry_interrupted.h"
 
 namespace fchron {
 

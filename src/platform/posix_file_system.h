@@ -6,14 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/drive_folders.h"
 #include "platform/file_system.h"
 #include "platform/posix_read_wait.h"
 #include "platform/read_ahead.h"
 
 namespace fchron {
-
-// The host folder each DOS drive stands for, by its capital letter ('C' -> "/").
-using DriveFolders = std::map<char, std::string>;
 
 // The host's files seen as DOS drives: C: is the host's "/" unless the drive folders
 // say otherwise, and each drive given is a host folder that ".." never climbs above.
@@ -84,9 +82,5 @@ class PosixFileSystem : public FileSystem {
     // The regular files open for reading.
     std::map<FileHandle, ReadAhead> readAhead_;
 };
-
-// The host folder `directory` names, as an absolute path without a trailing "/", or
-// nullopt when it is not a folder.
-std::optional<std::string> hostFolderOf(const std::string& directory);
 
 }  // namespace fchron

@@ -1,4 +1,4 @@
-#include "platform/posix_host_file.h"
+#include "platform/host_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

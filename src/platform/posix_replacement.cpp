@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/retry_interrupted.h"
-#include "platform/temporary_file_removal.h"
+#include "platform/posix_retry_interrupted.h"
+#include "platform/posix_temporary_file_removal.h"
 
 namespace fchron {
 

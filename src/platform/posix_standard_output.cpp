@@ -1,4 +1,5 @@
 #include "platform/posix_standard_output.h"
+#include "platform/standard_streams.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -18,6 +19,17 @@ void waitUntilWritable(int descriptor) {
 }
 
 }  // namespace
+
+void writeWithoutMemory(int stream, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(stream, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written == 0 || errno != EINTR) {
+            return;
+        }
+    }
+}
 
 PosixStandardOutput::PosixStandardOutput(int descriptor)
     : descriptor_(descriptor), buffer_(std::make_unique<char[]>(bufferSize)) {

@@ -3,7 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/terminal_signals.h"
+#include "platform/posix_terminal_signals.h"
 
 namespace fchron {
 

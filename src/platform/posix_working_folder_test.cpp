@@ -1,4 +1,4 @@
-#include "platform/posix_working_folder.h"
+#include "platform/working_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -11,8 +11,8 @@ namespace fchron {
 std::string enterFolder(const std::string& folder);
 
 // The working folder and each folder above it up to the root, nearest first, as
-// absolute host paths ("/srv/bbs", "/srv", "/"); none when the host cannot tell
-// where the working folder is.
+// absolute host paths ("/srv/bbs", "/srv", "/"); none when the host cannot tell where
+// the working folder is.
 std::vector<std::string> workingFolderAndAbove();
 
 }  // namespace fchron

@@ -1,4 +1,4 @@
-#include "platform/terminal_signals.h"
+#include "platform/posix_terminal_signals.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "platform/signal_safe_text.h"
+#include "platform/posix_signal_safe_text.h"
 
 namespace fchron {
 

@@ -1,4 +1,4 @@
-#include "platform/signal_safe_text.h"
+#include "platform/posix_signal_safe_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/temporary_file_removal.h"
+#include "platform/posix_temporary_file_removal.h"
 
 #include <fcntl.h>
 #include <limits.h>

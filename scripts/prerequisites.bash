@@ -5,6 +5,9 @@ prerequisites=(g++ clang libclang-rt-14-dev cmake ninja-build libgtest-dev libgm
 # For scripts/check-cross, which CI runs after the test command: Debian's cross compilers
 # for 64- and 32-bit ARM and s390x, and qemu-user to run what they build.
 cross_prerequisites=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu qemu-user)
+# For scripts/check-windows, which CI runs last: Debian's mingw-w64 compiler for 64-bit
+# Windows, wine to run what it builds, and zip and unzip for the release zip.
+windows_prerequisites=(g++-mingw-w64-x86-64-posix wine wine64 zip unzip)
 
 # missing_prerequisites [PACKAGE...]: prints those of the packages (the test command's
 # prerequisites unless others are named) that are not installed, one a line.

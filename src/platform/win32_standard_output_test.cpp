@@ -59,12 +59,10 @@ TEST_F(Win32StandardOutputTest, WritesToTheStreamItIsGivenAsItIsNow) {
 }
 
 TEST_F(Win32StandardOutputTest, IgnoresAClosedPipeAndNoStream) {
-    HANDLE reading = nullptr;
-    HANDLE writing = nullptr;
-    ASSERT_TRUE(::CreatePipe(&reading, &writing, nullptr, 0));
-    ::CloseHandle(reading);
+    Pipe pipe;
+    pipe.closeReading();
     {
-        const RedirectedStream toPipe(STD_OUTPUT_HANDLE, writing);
+        const RedirectedStream toPipe(STD_OUTPUT_HANDLE, pipe.writing());
         Win32StandardOutput toClosedPipe;
         toClosedPipe.write("lost");
         EXPECT_EQ(toClosedPipe.writeFailure(), "");  // still held
@@ -73,7 +71,6 @@ TEST_F(Win32StandardOutputTest, IgnoresAClosedPipeAndNoStream) {
         toClosedPipe.flush();
         EXPECT_EQ(toClosedPipe.writeFailure(), win32ErrorText(ERROR_NO_DATA));
     }
-    ::CloseHandle(writing);
 
     Win32StandardOutput toNothing(noStream);
     toNothing.write("lost");

@@ -41,6 +41,34 @@ class ScratchFile {
     HANDLE handle_;
 };
 
+// An anonymous pipe; either end may be closed early.
+class Pipe {
+  public:
+    Pipe() { ::CreatePipe(&reading_, &writing_, nullptr, 0); }
+    ~Pipe() {
+        closeReading();
+        closeWriting();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    HANDLE reading() const { return reading_; }
+    HANDLE writing() const { return writing_; }
+    void closeReading() { close(reading_); }
+    void closeWriting() { close(writing_); }
+
+  private:
+    static void close(HANDLE& handle) {
+        if (handle) {
+            ::CloseHandle(handle);
+            handle = nullptr;
+        }
+    }
+
+    HANDLE reading_ = nullptr;
+    HANDLE writing_ = nullptr;
+};
+
 // A standard stream of the process led to another handle for the life of the object,
 // as a redirection by the shell would; the C runtime's own streams stay where they were.
 class RedirectedStream {

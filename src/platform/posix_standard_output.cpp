@@ -31,36 +31,6 @@ void writeWithoutMemory(int stream, std::string_view bytes) {
     }
 }
 
-PosixStandardOutput::PosixStandardOutput(int descriptor)
-    : descriptor_(descriptor), buffer_(std::make_unique<char[]>(bufferSize)) {
-    room_ = buffer_.get();
-    roomEnd_ = buffer_.get() + bufferSize;
-}
-
-PosixStandardOutput::~PosixStandardOutput() {
-    flush();
-}
-
-// What is held goes first when the bytes do not fit beside it; a text as long as
-// the buffer goes out on its own.
-void PosixStandardOutput::write(std::string_view bytes) {
-    if (bytes.size() > roomLeft()) {
-        flush();
-    }
-    if (bytes.size() >= bufferSize) {
-        writeOut(bytes);
-        return;
-    }
-    std::memcpy(room_, bytes.data(), bytes.size());
-    room_ += bytes.size();
-}
-
-void PosixStandardOutput::flush() {
-    const std::string_view held(buffer_.get(), static_cast<std::size_t>(room_ - buffer_.get()));
-    room_ = buffer_.get();
-    writeOut(held);
-}
-
 // A write error drops the bytes refused: a closed pipe or a full disk must not
 // end the run.
 void PosixStandardOutput::writeOut(std::string_view bytes) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace fchron {
+
+// The milliseconds since Windows started, unaffected by changes of the time of day.
+// Every question, whether a deadline has come among them, is answered by reading it.
+class Win32Clock : public Clock {
+  public:
+    std::int64_t milliseconds() override;
+};
+
+}  // namespace fchron

@@ -1,0 +1,39 @@
+#include "platform/win32_standard_output.h"
+
+#include "platform/standard_streams.h"
+#include "platform/win32_console_lock.h"
+#include "platform/win32_error_text.h"
+#include "platform/win32_standard_handle.h"
+#include "platform/win32_whole_write.h"
+
+namespace fchron {
+
+// The handle is asked for at each write, as the descriptor's number stands on POSIX
+// for whatever it is now. The lock keeps every write whole against the hand-back of a
+// console control handler, and keeps it out once that has come.
+void writeWithoutMemory(int stream, std::string_view bytes) {
+    const ConsoleOutputLock locked;
+    writeWhole(standardHandle(stream), bytes);
+}
+
+// A write error drops the bytes refused: a closed pipe or a full disk must not
+// end the run.
+void Win32StandardOutput::writeOut(std::string_view bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    DWORD refusal = ERROR_SUCCESS;
+    {
+        const ConsoleOutputLock locked;
+        refusal = writeWhole(standardHandle(stream_), bytes);
+    }
+    if (refusal != ERROR_SUCCESS && refusedWith_ == 0) {
+        refusedWith_ = refusal;
+    }
+}
+
+std::string Win32StandardOutput::writeFailure() const {
+    return refusedWith_ == 0 ? std::string() : win32ErrorText(refusedWith_);
+}
+
+}  // namespace fchron

@@ -1,0 +1,30 @@
+#include "platform/win32_whole_write.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace fchron {
+
+DWORD writeWhole(HANDLE handle, std::string_view bytes) {
+    // INVALID_HANDLE_VALUE is also the process's own pseudo-handle: never written to.
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return bytes.empty() ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    }
+    // WriteFile counts in a DWORD.
+    constexpr std::size_t largestWrite = std::size_t{1} << 30;
+    while (!bytes.empty()) {
+        const auto size = static_cast<DWORD>(std::min(bytes.size(), largestWrite));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), size, &written, nullptr)) {
+            const DWORD error = ::GetLastError();
+            return error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error;
+        }
+        if (written == 0) {
+            return ERROR_SUCCESS;
+        }
+        bytes.remove_prefix(written);
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace fchron

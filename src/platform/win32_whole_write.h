@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace fchron {
+
+// Writes all of `bytes` to `handle` with WriteFile, as they are: no line end is ever
+// translated. ERROR_SUCCESS when every byte went out, or the host stopped taking more
+// without refusing; else the error of the refusal, the rest dropped. Takes no memory,
+// so that it serves a console control handler and the want of memory too.
+DWORD writeWhole(HANDLE handle, std::string_view bytes);
+
+}  // namespace fchron

@@ -1,10 +1,10 @@
 #include "cli/setup_hints.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "platform/host.h"
@@ -38,9 +38,15 @@ class DriveHintTest : public testing::Test {
         return hints_.forMissingName(name);
     }
 
+    // A new folder of the host's own place for temporary files.
     static std::string scratchFolder() {
-        std::string pattern = "/tmp/fhXXXXXX";
-        return std::filesystem::canonical(::mkdtemp(pattern.data())).string();
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        for (unsigned number = std::random_device{}();; ++number) {
+            const std::filesystem::path folder = temporary / ("fh" + std::to_string(number));
+            if (std::filesystem::create_directory(folder)) {
+                return std::filesystem::canonical(folder).string();
+            }
+        }
     }
 
     std::string root_ = scratchFolder();
@@ -106,7 +112,10 @@ TEST_F(DriveHintTest, EachHintIsGivenOnce) {
 // shown safely.
 TEST_F(DriveHintTest, TheSuggestionCanBeTypedAsItStands) {
     const std::string odd = root_ + "/it's a\tdrive";
-    std::filesystem::create_directories(odd + "/tribbs");
+    std::error_code refused;
+    if (!std::filesystem::create_directories(odd + "/tribbs", refused)) {
+        GTEST_SKIP() << "this host takes no tab in a folder's name: " << refused.message();
+    }
     source_.foldersAbove = {odd};
     EXPECT_EQ(hintFor("C:\\TRIBBS"), "hint: C: is " + root_ + " here; " + root_ +
                                          "/it's a^Idrive holds TRIBBS: try --drive C='" + root_ +

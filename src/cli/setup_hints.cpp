@@ -2,6 +2,7 @@
 
 #include "cli/bulletin_preview.h"
 #include "cli/visible_text.h"
+#include "platform/shell_word.h"
 
 namespace fchron {
 
@@ -30,21 +31,6 @@ std::optional<ByteString> firstMissingPart(const ByteString& resolvedName, FileS
         end = next + 1;
     }
     return std::nullopt;
-}
-
-// A host path as it can be typed into a shell: quoted where it holds anything else
-// than letters, digits and a few signs.
-std::string shellWord(const std::string& path) {
-    constexpr std::string_view plain =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@%=";
-    if (!path.empty() && path.find_first_not_of(plain) == std::string::npos) {
-        return path;
-    }
-    std::string quoted = "'";
-    for (const char c : path) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
 }
 
 bool holdsUtf8(std::string_view text) {

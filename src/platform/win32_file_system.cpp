@@ -554,6 +554,9 @@ HostError Win32FileSystem::close(FileHandle handle) {
     restoreConsole(handle);
     readAhead_.erase(handle);
     const HANDLE native = handles_.remove(handle);
+    if (native == INVALID_HANDLE_VALUE) {
+        return HostError::Other;  // not open: CloseHandle would take it for the process
+    }
     if (!::CloseHandle(native)) {
         return lastHostError(Win32Request::Close);
     }

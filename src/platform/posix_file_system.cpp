@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -15,9 +14,11 @@
 #include <vector>
 
 #include "platform/dos_name.h"
+#include "platform/entry_choice.h"
+#include "platform/name_components.h"
 #include "platform/posix_replacement.h"
-#include "platform/posix_run_terminal.h"
 #include "platform/posix_retry_interrupted.h"
+#include "platform/posix_run_terminal.h"
 
 namespace fchron {
 
@@ -108,17 +109,6 @@ std::string joinPath(const std::string& directory, std::string_view name) {
     return path;
 }
 
-// The host entry that answers a component of a resolved name, or the entries that
-// nearly do.
-struct EntryMatch {
-    std::optional<std::string> entry;
-    std::vector<std::string> nearMatches{};
-    bool ambiguous = false;
-    // The folder could not be listed: not an empty folder, which would have a second
-    // file of the name made beside the real one.
-    HostError listingError = HostError::None;
-};
-
 // A listing refused for want of memory is the run's out-of-memory failure.
 HostError listingErrorOf(int error) {
     if (error == ENOMEM) {
@@ -127,13 +117,8 @@ HostError listingErrorOf(int error) {
     return errorOf(error, Request::Open, false);
 }
 
-bool answersComponent(std::string_view name, std::string_view component) {
-    return equalIgnoringCase(name, component) || dosFormOf(name) == component;
-}
-
-// The best answer wins: the entry spelled exactly as the component, then one equal
-// to it ignoring letter case, then one whose DOS form it is. Where two entries tie
-// for the best rank, none is taken: a wrong file read or written is worse than none.
+// The exact spelling is asked of the host directly; only a name spelled otherwise on
+// the host needs the folder's listing.
 EntryMatch findEntry(const std::string& directory, const std::string& component) {
     struct stat status {};
     if (::lstat(joinPath(directory, component).c_str(), &status) == 0) {
@@ -143,63 +128,21 @@ EntryMatch findEntry(const std::string& directory, const std::string& component)
     if (!listing) {
         return {std::nullopt, {}, false, listingErrorOf(errno)};
     }
-    std::vector<std::string> ignoringCase;
-    std::vector<std::string> byDosForm;
-    std::vector<std::string> near;
-    const std::string_view trimmed = withoutSurroundingSpaces(component);
+    EntryChoice choice(component);
     // readdir reports a failure only through errno, which must be clear before each call.
     const auto next = [listing] {
         errno = 0;
         return ::readdir(listing);
     };
     while (const dirent* entry = next()) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        if (equalIgnoringCase(name, component)) {
-            ignoringCase.emplace_back(name);
-        } else if (dosFormOf(name) == component) {
-            byDosForm.emplace_back(name);
-        } else if (!trimmed.empty() && trimmed != component && answersComponent(name, trimmed)) {
-            near.emplace_back(name);
-        }
+        choice.consider(entry->d_name);
     }
     const int readError = errno;
     ::closedir(listing);
     if (readError != 0) {
         return {std::nullopt, {}, false, listingErrorOf(readError)};
     }
-    for (std::vector<std::string>* rank : {&ignoringCase, &byDosForm}) {
-        if (rank->size() == 1) {
-            return {rank->front()};
-        }
-        if (rank->size() > 1) {
-            std::sort(rank->begin(), rank->end());
-            return {std::nullopt, std::move(*rank), true};
-        }
-    }
-    std::sort(near.begin(), near.end());
-    return {std::nullopt, std::move(near)};
-}
-
-std::vector<std::string> componentsOf(std::string_view path) {
-    std::vector<std::string> components;
-    std::string current;
-    for (const char c : path) {
-        if (c == '\\' || c == '/') {
-            if (!current.empty()) {
-                components.push_back(std::move(current));
-                current.clear();
-            }
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) {
-        components.push_back(std::move(current));
-    }
-    return components;
+    return std::move(choice).chosen();
 }
 
 bool isFolder(const std::string& path) {

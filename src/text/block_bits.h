@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,7 +51,31 @@ class BlockBits {
         return words_[index] >> shift | (words_[index + 1] << 1) << (bitsPerWord - 1 - shift);
     }
 
+    // The first set bit at or after `from` in a block of `size` bytes; `size` if none. A
+    // stretch as long as a line of the log nearly always finds it in one window.
+    std::size_t firstSetFrom(std::size_t from, std::size_t size) const {
+        if (from >= size) {
+            return size;
+        }
+        const std::uint64_t bits = bitsFrom(from);
+        if (bits != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+        return firstSetAfterWord(from / bitsPerWord, size);
+    }
+
   private:
+    // The first set bit in the words after `word`; `size` if none.
+    std::size_t firstSetAfterWord(std::size_t word, std::size_t size) const {
+        for (std::size_t later = word + 1; later < wordsOf(size); ++later) {
+            if (words_[later] != 0) {
+                return later * bitsPerWord +
+                       static_cast<std::size_t>(std::countr_zero(words_[later]));
+            }
+        }
+        return size;
+    }
+
     std::array<std::uint64_t, wordCount + 1> words_{};
 };
 

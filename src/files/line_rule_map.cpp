@@ -14,7 +14,6 @@ constexpr char ctrlZ = '\x1a';
 void LineRuleMap::map(std::string_view block, bool ctrlZIsData) {
     const std::string_view mapped = block.substr(0, largestBlock);
     size_ = mapped.size();
-    bits_.clear(size_);
     // Where Ctrl-Z is data, its place among the four is taken by a second CR.
     kernel_->markBytes(
         mapped, {carriageReturn, lineFeed, zeroByte, ctrlZIsData ? carriageReturn : ctrlZ}, bits_);

@@ -19,8 +19,15 @@ class BlockBits {
 
     // Before a block of `size` bytes: its words and the one after it are cleared, the
     // words past them are not looked at until a larger block clears them.
-    void clear(std::size_t size) {
-        std::fill_n(words_.begin(), std::min(size / bitsPerWord + 2, words_.size()), 0);
+    void clear(std::size_t size) { clearFrom(0, size); }
+    // The same for the words from the one of place `from` on only: a kernel that writes
+    // the words before it whole need not clear them first.
+    void clearFrom(std::size_t from, std::size_t size) {
+        const std::size_t first = from / bitsPerWord;
+        const std::size_t end = std::min(size / bitsPerWord + 2, words_.size());
+        if (first < end) {
+            std::fill_n(words_.begin() + static_cast<std::ptrdiff_t>(first), end - first, 0);
+        }
     }
     // The number of words that hold the bits of a block of `size` bytes.
     static constexpr std::size_t wordsOf(std::size_t size) {

@@ -34,7 +34,6 @@ CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts, const 
 void CandidateMap::map(std::string_view block) {
     const std::string_view mapped = block.substr(0, largestBlock);
     size_ = mapped.size();
-    places_.clear(size_);
     kernel_->markPairs(mapped, {texts_.data(), textCount_}, places_);
 }
 

@@ -41,10 +41,10 @@ class BlockLines {
     bool next(std::string_view& line) { return nextWholeLine(file_, line); }
 
     // Every line next() would give, one after the other, each given to `each` with its
-    // offset in the block, `each` not reading the file. The rule bytes are walked a word
-    // of bits at a time, and the position of the next line is kept where nothing else can
-    // change it, so that neither is looked up again from memory for every line; the
-    // file's position still follows each line taken, before `each` sees it.
+    // offset in the block, `each` not reading the file. The position of the next line is
+    // kept where nothing else can change it, so that the next line end is looked up from
+    // it without waiting for the file's position to be stored and read back; the file's
+    // position still follows each line taken, before `each` sees it.
     // A fast path: see doc/performance.md.
     template <typename Each>
     [[gnu::always_inline]] void forEach(Each&& each) {
@@ -54,15 +54,13 @@ class BlockLines {
         }
         const char* const block = file.block;
         const std::size_t fillCount = file.fillCount;
-        LineRuleMap::Walk ruleBytes(file.lineRules, file.position);
         for (std::size_t position = file.position; position < fillCount;) {
-            const std::size_t lineEnd = ruleBytes.first();
+            const std::size_t lineEnd = file.lineRules.next(position);
             if (lineEnd + 1 >= fillCount || block[lineEnd] != '\r' || block[lineEnd + 1] != '\n') {
                 return;
             }
             file.position = lineEnd + 2;
             each(std::string_view(block + position, lineEnd - position), position);
-            ruleBytes.passLineEnd(lineEnd);
             position = lineEnd + 2;
         }
     }

@@ -28,51 +28,6 @@ class LineRuleMap {
     // Asked once or more for every line, so it is written here, to be taken in.
     std::size_t next(std::size_t from) const { return bits_.firstSetFrom(from, size_); }
 
-    // The rule bytes from a place of the block on, one after the other, for a reader that
-    // goes forward through the block line by line: the bits of one word are kept and
-    // taken out as their bytes are passed, so that the next needs no window of two words.
-    // A fast path: see doc/performance.md.
-    class Walk {
-      public:
-        Walk(const LineRuleMap& map, std::size_t from) : map_(map) { moveTo(from); }
-
-        // The first rule byte at or after the place walked to; the block's size if none.
-        std::size_t first() {
-            while (bits_ == 0) {
-                if (++word_ >= BlockBits::wordsOf(map_.size_)) {
-                    return map_.size_;
-                }
-                bits_ = map_.bits_.word(word_);
-            }
-            return word_ * BlockBits::bitsPerWord +
-                   static_cast<std::size_t>(std::countr_zero(bits_));
-        }
-
-        // On past a CR LF whose CR at `at` is first(): its two bits are the lowest left,
-        // unless the LF begins the next word.
-        void passLineEnd(std::size_t at) {
-            if (at % BlockBits::bitsPerWord != BlockBits::bitsPerWord - 1) {
-                bits_ &= bits_ - 1;
-                bits_ &= bits_ - 1;
-            } else {
-                moveTo(at + 2);
-            }
-        }
-
-      private:
-        void moveTo(std::size_t from) {
-            word_ = from / BlockBits::bitsPerWord;
-            bits_ = word_ < BlockBits::wordsOf(map_.size_)
-                        ? map_.bits_.word(word_) & ~std::uint64_t{0}
-                                                       << from % BlockBits::bitsPerWord
-                        : 0;
-        }
-
-        const LineRuleMap& map_;
-        std::size_t word_ = 0;
-        std::uint64_t bits_ = 0;
-    };
-
   private:
     const BlockKernel* kernel_;
     BlockBits bits_;

@@ -66,39 +66,6 @@ TEST_P(LineRuleMapTest, OnlyTheFourRuleBytesCount) {
     expectMapAgreesFromEveryPlace(kernel(), block + block);  // every byte value twice, 512 bytes
 }
 
-// A walk from any place, passing each CR LF it meets as a reader of lines would, stops
-// at every rule byte that next() finds from where it stands. Lines of every length to 70
-// end in CR LF at every place of the words, with a lone CR, LF, zero or Ctrl-Z between
-// some, in blocks that end at every place of the last word.
-TEST_P(LineRuleMapTest, AWalkPassingLineEndsMeetsWhatNextFinds) {
-    std::string lines;
-    for (std::size_t length = 0; lines.size() < 3 * LineRuleMap::largestBlock / 8; ++length) {
-        lines += std::string(length % 71, 'x') + "\r\n";
-        if (length % 13 == 0) {
-            lines += "\0\n\r\x1a"[length % 4];
-        }
-    }
-    for (const std::size_t size : {0u, 1u, 2u, 63u, 64u, 65u, 127u, 128u, 129u, 4001u,
-                                   static_cast<unsigned>(lines.size())}) {
-        const std::string block = lines.substr(0, size);
-        LineRuleMap map(kernel());
-        map.map(std::string(LineRuleMap::largestBlock, '\r'), false);  // a block before
-        map.map(block, false);
-        for (std::size_t from = 0; from <= size; from += size > 1000 ? 37 : 1) {
-            SCOPED_TRACE(testing::Message() << "size " << size << ", from " << from);
-            LineRuleMap::Walk walk(map, from);
-            std::size_t at = walk.first();
-            ASSERT_EQ(at, map.next(from));
-            while (at + 1 < size && block[at] == '\r' && block[at + 1] == '\n') {
-                walk.passLineEnd(at);
-                const std::size_t expected = map.next(at + 2);
-                at = walk.first();
-                ASSERT_EQ(at, expected);
-            }
-        }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(EveryKernel, LineRuleMapTest, testing::ValuesIn(everyBlockKernel()),
                          kernelNameOf);
 

@@ -279,6 +279,7 @@ class Console {
         lastReplayState_ = recording.endState_;
     }
     void collectCycleBytes(RecordingCycle& cycle, std::size_t size) const;
+    static void findIntegerPlaces(RecordingCycle& cycle, const ConsoleRecording& recording);
     void collectCycleSpans(RecordingCycle& cycle, std::size_t size) const;
     void replayCycleToStream(const RecordingCycle& cycle, std::size_t from, std::size_t steps);
     void replayCycleOnDisplay(RecordingCycle& cycle, std::size_t from, std::size_t steps);

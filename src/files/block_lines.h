@@ -40,11 +40,11 @@ class BlockLines {
 
     bool next(std::string_view& line) { return nextWholeLine(file_, line); }
 
-    // Every line next() would give, one after the other, each given to `each`, which
-    // does not read the file. The position of the next line is kept where nothing else
-    // can change it, so that the next line end is looked up from it without waiting for
-    // the file's position to be stored and read back; the file's position still follows
-    // each line taken, before `each` sees it.
+    // Every line next() would give, one after the other, each given to `each` with its
+    // offset in the block, `each` not reading the file. The position of the next line is
+    // kept where nothing else can change it, so that the next line end is looked up from
+    // it without waiting for the file's position to be stored and read back; the file's
+    // position still follows each line taken, before `each` sees it.
     // A fast path: see doc/performance.md.
     template <typename Each>
     [[gnu::always_inline]] void forEach(Each&& each) {
@@ -60,7 +60,7 @@ class BlockLines {
                 return;
             }
             file.position = lineEnd + 2;
-            each(std::string_view(block + position, lineEnd - position));
+            each(std::string_view(block + position, lineEnd - position), position);
             position = lineEnd + 2;
         }
     }

@@ -172,7 +172,19 @@ Transcript transcriptOf(LineReader& reader, ReadWay way, std::size_t byteCount) 
                     wholeLine(next);
                 }
             } else if (way == ReadWay::WholeLinesAll) {
-                wholeLines.forEach(wholeLine);
+                // Each line's offset places it in one block: the next line begins two
+                // bytes after the last one's end.
+                const char* blockStart = nullptr;
+                std::size_t nextOffset = 0;
+                wholeLines.forEach([&](std::string_view bytes, std::size_t offset) {
+                    if (blockStart != nullptr) {
+                        EXPECT_EQ(offset, nextOffset);
+                        EXPECT_EQ(bytes.data() - offset, blockStart);
+                    }
+                    blockStart = bytes.data() - offset;
+                    nextOffset = offset + bytes.size() + 2;
+                    wholeLine(bytes);
+                });
             }
         }
         ADD_FAILURE() << "the reading never came to the end";

@@ -26,23 +26,9 @@ class LineRuleMap {
     // A fast path: see doc/performance.md.
     // The offset of the first rule byte at or after from; the block's size if none.
     // Asked once or more for every line, so it is written here, to be taken in.
-    std::size_t next(std::size_t from) const {
-        if (from >= size_) {
-            return size_;
-        }
-        // A line of the log is shorter than a word's 64 bits, so the answer is nearly
-        // always there, without a loop.
-        const std::uint64_t marks = bits_.bitsFrom(from);
-        if (marks != 0) {
-            return from + static_cast<std::size_t>(std::countr_zero(marks));
-        }
-        return nextAfterWord(from / BlockBits::bitsPerWord);
-    }
+    std::size_t next(std::size_t from) const { return bits_.firstSetFrom(from, size_); }
 
   private:
-    // The first rule byte in the words after word; the block's size if none.
-    std::size_t nextAfterWord(std::size_t word) const;
-
     const BlockKernel* kernel_;
     BlockBits bits_;
     std::size_t size_ = 0;

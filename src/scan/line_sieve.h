@@ -25,11 +25,28 @@ class LineSieve : public BlockWatcher {
     void blockArrived(std::string_view block) override {
         block_ = block;
         places_.map(block);
+        forgetNextMark();
     }
 
     // After the reading: the block's storage may be gone, and another line may come to
     // lie where it was.
-    void forgetBlock() { block_ = {}; }
+    void forgetBlock() {
+        block_ = {};
+        forgetNextMark();
+    }
+
+    // mayContainText for a line at `offset` of the block last shown, `size` bytes long,
+    // for a reader that asks for the lines of a block in their order: the first marked
+    // place from the line last asked for on is kept, so that a line before it, as most
+    // are, costs a compare.
+    // A fast path: see doc/performance.md.
+    bool mayContainTextAt(std::size_t offset, std::size_t size) {
+        if (offset < nextMarkFrom_ || offset > nextMark_) {
+            nextMarkFrom_ = offset;
+            nextMark_ = places_.firstFrom(offset);
+        }
+        return nextMark_ < offset + size;
+    }
 
     // Whether either text may stand in the line: false only for a line that lies in the
     // block mapped and contains neither. A line from anywhere else may.
@@ -101,8 +118,16 @@ class LineSieve : public BlockWatcher {
         return true;
     }
 
+    void forgetNextMark() {
+        nextMarkFrom_ = std::string_view::npos;
+        nextMark_ = 0;
+    }
+
     std::string_view block_;
     CandidateMap places_;
+    // The first marked place at or after nextMarkFrom_; none known while that is npos.
+    std::size_t nextMarkFrom_ = std::string_view::npos;
+    std::size_t nextMark_ = 0;
 };
 
 }  // namespace fchron

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace fchron {
 namespace {
@@ -91,6 +93,43 @@ TEST(LineSieveTest, FirstMarkedPlaceComesNoLaterThanEitherText) {
     const std::string elsewhere = "Ann Smith logged on at 10:00:01";
     std::size_t place = 0;
     EXPECT_FALSE(sieve.firstMarkedPlace(elsewhere, place));
+}
+
+// Asked for the lines of a block, in their order or going back, in a block of lines that
+// hold either text, a decoy or neither, at every place of a word of marks, the sieve
+// answers for each line at its offset as it answers for the line itself; and so after
+// the next block arrives.
+TEST(LineSieveTest, ALineAskedForAtItsOffsetIsAnsweredAsTheLineItself) {
+    const std::string lines[] = {
+        "Ann Smith logged on at 10:00:01",
+        "    Read messages in conference 2",
+        "    Uploaded file: LOGGED.ZIP ",
+        "",
+        "lxxxxxxxn lagged on",
+        std::string(70, 'x') + " logged on",
+        "logged on",
+        "    Logged off at 10:09:01",
+    };
+    LineSieve sieve(logOn, upload);
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+        std::string block(shift, 'x');
+        std::vector<std::pair<std::size_t, std::size_t>> placed;
+        for (std::size_t round = 0; round < 5; ++round) {
+            for (const std::string& line : lines) {
+                placed.emplace_back(block.size(), line.size());
+                block += line + "\r\n";
+            }
+        }
+        for (const bool backwards : {false, true}) {
+            sieve.blockArrived(block);
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const auto [offset, size] = placed[backwards ? placed.size() - 1 - i : i];
+                const std::string_view line(block.data() + offset, size);
+                EXPECT_EQ(sieve.mayContainTextAt(offset, size), sieve.mayContainText(line))
+                    << "shift " << shift << ", " << line << (backwards ? ", backwards" : "");
+            }
+        }
+    }
 }
 
 }  // namespace

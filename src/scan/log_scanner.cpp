@@ -179,6 +179,17 @@ std::int16_t positionOfLoggedOn(std::string_view line, const LineSieve& sieve) {
     applyUploadRule(line, state);
 }
 
+// A line in which the sieve has marked a place: a log-on line and nothing else is
+// deferred where it lies; any other has both rules applied.
+void scanMarkedLine(std::string_view line, ScanState& state) {
+    std::size_t place = 0;
+    if (isLogOnLineOnly(line, state.sieve, place)) {
+        deferLogOnRuleInBlock(line, place, state);
+        return;
+    }
+    applyRules(line, state);
+}
+
 // A line the sieve passes over contains neither rule's text: most lines of a log cost
 // this look and no function call. A line that is a log-on line and nothing else is
 // deferred where it lies.
@@ -187,12 +198,7 @@ std::int16_t positionOfLoggedOn(std::string_view line, const LineSieve& sieve) {
     if (!state.sieve.mayContainText(line)) [[likely]] {
         return;
     }
-    std::size_t place = 0;
-    if (isLogOnLineOnly(line, state.sieve, place)) {
-        deferLogOnRuleInBlock(line, place, state);
-        return;
-    }
-    applyRules(line, state);
+    scanMarkedLine(line, state);
 }
 
 // The status of the lines scanned but not shown yet: their ticks and the count after
@@ -313,9 +319,15 @@ void scanCallerLog(const ByteString& callersLogPath, LineReader& files, StatusSc
             // A next line that lies whole in the block comes with its end test, found
             // data: most lines of a log come this way, without asking the reader.
             // A fast path: see doc/performance.md.
-            linesInBlock.forEach([&](std::string_view line) {
+            // A line the sieve passes over cannot change the count, nor fail.
+            linesInBlock.forEach([&](std::string_view line, std::size_t offset) {
+                if (!state.sieve.mayContainTextAt(offset, line.size())) [[likely]] {
+                    status.lineEnds(state.uploadCount);
+                    return;
+                }
                 status.lineBegins();
-                scanOneLine(line);
+                scanMarkedLine(line, state);
+                status.lineEnds(state.uploadCount);
             });
             copyDeferredLogOn(state);
         } while (files.atEnd(callerLogFile) == 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,8 +19,15 @@ class BlockBits {
 
     // Before a block of `size` bytes: its words and the one after it are cleared, the
     // words past them are not looked at until a larger block clears them.
-    void clear(std::size_t size) {
-        std::fill_n(words_.begin(), std::min(size / bitsPerWord + 2, words_.size()), 0);
+    void clear(std::size_t size) { clearFrom(0, size); }
+    // The same for the words from the one of place `from` on only: a kernel that writes
+    // the words before it whole need not clear them first.
+    void clearFrom(std::size_t from, std::size_t size) {
+        const std::size_t first = from / bitsPerWord;
+        const std::size_t end = std::min(size / bitsPerWord + 2, words_.size());
+        if (first < end) {
+            std::fill_n(words_.begin() + static_cast<std::ptrdiff_t>(first), end - first, 0);
+        }
     }
     // The number of words that hold the bits of a block of `size` bytes.
     static constexpr std::size_t wordsOf(std::size_t size) {
@@ -50,7 +58,31 @@ class BlockBits {
         return words_[index] >> shift | (words_[index + 1] << 1) << (bitsPerWord - 1 - shift);
     }
 
+    // The first set bit at or after `from` in a block of `size` bytes; `size` if none. A
+    // stretch as long as a line of the log nearly always finds it in one window.
+    std::size_t firstSetFrom(std::size_t from, std::size_t size) const {
+        if (from >= size) {
+            return size;
+        }
+        const std::uint64_t bits = bitsFrom(from);
+        if (bits != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+        return firstSetAfterWord(from / bitsPerWord, size);
+    }
+
   private:
+    // The first set bit in the words after `word`; `size` if none.
+    std::size_t firstSetAfterWord(std::size_t word, std::size_t size) const {
+        for (std::size_t later = word + 1; later < wordsOf(size); ++later) {
+            if (words_[later] != 0) {
+                return later * bitsPerWord +
+                       static_cast<std::size_t>(std::countr_zero(words_[later]));
+            }
+        }
+        return size;
+    }
+
     std::array<std::uint64_t, wordCount + 1> words_{};
 };
 

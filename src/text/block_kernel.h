@@ -34,8 +34,10 @@ struct BytePair {
 // has SSE2, and the portable kernel of byte loops, which every target has. The maps and
 // the text finder are made with the fastest unless told otherwise, and their tests run
 // them with each. No kernel reads a byte outside the bytes it is given. The marking loops
-// take a block of at most BlockBits::largestBlock bytes and mark into bits cleared for it
-// (BlockBits::clear), no place past its end.
+// take a block of at most BlockBits::largestBlock bytes and write its bits whole, as
+// after BlockBits::clear for it, so that nobody clears them first: the vector kernels
+// write most words at once and clear only the few they mark piece by piece. No place past
+// the block's end is marked.
 class BlockKernel {
   public:
     static constexpr std::size_t mostPairs = 2;
@@ -64,6 +66,8 @@ class BlockKernel {
 
 // The kernel of byte loops, which every target builds.
 const BlockKernel& portableKernel();
+// Its loop of markPairs, which adds the marks to the bits as they are.
+void markPairsOneByOne(std::string_view block, std::span<const BytePair> pairs, BlockBits& bits);
 // The SSE2 kernel, where the target has SSE2 (every x86-64 processor); else none.
 const BlockKernel* sse2Kernel();
 // The AVX2 kernel, where the target is x86-64 and this processor has AVX2; else none.

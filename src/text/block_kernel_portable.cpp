@@ -11,6 +11,7 @@ class PortableKernel final : public BlockKernel {
     std::string_view name() const override { return "portable"; }
 
     void markBytes(std::string_view block, const FourBytes& bytes, BlockBits& bits) const override {
+        bits.clear(block.size());
         for (std::size_t at = 0; at < block.size(); ++at) {
             const char b = block[at];
             if (b == bytes[0] || b == bytes[1] || b == bytes[2] || b == bytes[3]) {
@@ -21,14 +22,8 @@ class PortableKernel final : public BlockKernel {
 
     void markPairs(std::string_view block, std::span<const BytePair> pairs,
                    BlockBits& bits) const override {
-        for (const BytePair& pair : pairs) {
-            const std::size_t places = pair.placesIn(block.size());
-            for (std::size_t at = 0; at < places; ++at) {
-                if (block[at] == pair.first && block[at + pair.distance] == pair.second) {
-                    bits.set(at);
-                }
-            }
-        }
+        bits.clear(block.size());
+        markPairsOneByOne(block, pairs, bits);
     }
 
     std::size_t findPair(std::string_view text, const BytePair& pair,
@@ -44,6 +39,17 @@ class PortableKernel final : public BlockKernel {
 };
 
 }  // namespace
+
+void markPairsOneByOne(std::string_view block, std::span<const BytePair> pairs, BlockBits& bits) {
+    for (const BytePair& pair : pairs) {
+        const std::size_t places = pair.placesIn(block.size());
+        for (std::size_t at = 0; at < places; ++at) {
+            if (block[at] == pair.first && block[at + pair.distance] == pair.second) {
+                bits.set(at);
+            }
+        }
+    }
+}
 
 const BlockKernel& portableKernel() {
     static constexpr PortableKernel kernel;

@@ -91,16 +91,25 @@ testing::AssertionResult sameMarks(const BlockBits& marked, const BlockBits& exp
     return testing::AssertionSuccess();
 }
 
+// Bits left over from another block, every one set: a kernel writes a block's bits whole.
+BlockBits bitsOfAnotherBlock() {
+    BlockBits bits;
+    for (std::size_t word = 0; word <= BlockBits::wordCount; ++word) {
+        bits.setWord(word * BlockBits::bitsPerWord, ~std::uint64_t{0});
+    }
+    return bits;
+}
+
 testing::AssertionResult byteMarksAgree(const BlockKernel& kernel, const std::vector<char>& block,
                                         const FourBytes& bytes) {
-    BlockBits marked;
+    BlockBits marked = bitsOfAnotherBlock();
     kernel.markBytes(viewOf(block), bytes, marked);
     return sameMarks(marked, byteMarksByLooking(viewOf(block), bytes), block.size());
 }
 
 testing::AssertionResult pairMarksAgree(const BlockKernel& kernel, const std::vector<char>& block,
                                         std::span<const BytePair> pairs) {
-    BlockBits marked;
+    BlockBits marked = bitsOfAnotherBlock();
     kernel.markPairs(viewOf(block), pairs, marked);
     return sameMarks(marked, pairMarksByLooking(viewOf(block), pairs), block.size());
 }

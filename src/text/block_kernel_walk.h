@@ -77,6 +77,8 @@ void markBytesByChunks(std::string_view block, const FourBytes& bytes, BlockBits
         portableKernel().markBytes(block, bytes, bits);
         return;
     }
+    // The whole words are written as they are marked, the rest added to.
+    bits.clearFrom(block.size(), block.size());
     const auto held = Compares::bytesHeld(bytes);
     auto bitsOfChunk = [&held](const char* chunk) { return Compares::bytesBits(chunk, held); };
     const std::size_t at = markWholeChunks<Compares>(block.data(), block.size(), bitsOfChunk, bits);
@@ -97,13 +99,17 @@ void markPairsOf(std::string_view block, std::span<const BytePair, Count> pairs,
         longest = std::max(longest, pairs[p].reach);
     }
     const char* const bytes = block.data();
+    const std::size_t allPlaces = BytePair{.reach = longest}.placesIn(block.size());
+    // The whole words of the places all pairs fit at are written as they are marked, the
+    // rest added to.
+    bits.clearFrom(allPlaces, block.size());
     const std::size_t at = markWholeChunks<Compares>(
-        bytes, BytePair{.reach = longest}.placesIn(block.size()),
-        [&held](const char* chunk) { return Compares::pairsBits(chunk, held); }, bits);
+        bytes, allPlaces, [&held](const char* chunk) { return Compares::pairsBits(chunk, held); },
+        bits);
     for (std::size_t p = 0; p < Count; ++p) {
         const std::size_t places = pairs[p].placesIn(block.size());
         if (places < Compares::chunkSize) {
-            portableKernel().markPairs(block, pairs.subspan(p, 1), bits);
+            markPairsOneByOne(block, pairs.subspan(p, 1), bits);
         } else {
             const std::array<Pair, 1> one{held[p]};
             markChunksToEnd<Compares>(
@@ -120,6 +126,8 @@ void markPairsByChunks(std::string_view block, std::span<const BytePair> pairs, 
         markPairsOf<Compares>(block, pairs.first<2>(), bits);
     } else if (pairs.size() == 1) {
         markPairsOf<Compares>(block, pairs.first<1>(), bits);
+    } else {
+        bits.clear(block.size());
     }
 }
 

@@ -33,7 +33,7 @@ CandidateMap::CandidateMap(std::initializer_list<std::string_view> texts, const 
 
 void CandidateMap::map(std::string_view block) {
     const std::string_view mapped = block.substr(0, largestBlock);
-    places_.clear(mapped.size());
+    size_ = mapped.size();
     kernel_->markPairs(mapped, {texts_.data(), textCount_}, places_);
 }
 

@@ -44,6 +44,9 @@ class CandidateMap {
         return marks != 0 || anyInLongStretch(from + BlockBits::bitsPerWord, to);
     }
 
+    // The first place at or after `from` where a text may begin; the block's size if none.
+    std::size_t firstFrom(std::size_t from) const { return places_.firstSetFrom(from, size_); }
+
     // The places from `from` (below the block's size) on, a bit each, as far as 64 on:
     // bit i stands for from + i, and none is set past the block's end.
     std::uint64_t placesFrom(std::size_t from) const { return places_.bitsFrom(from); }
@@ -56,6 +59,7 @@ class CandidateMap {
     std::size_t textCount_ = 0;
     const BlockKernel* kernel_;
     BlockBits places_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace fchron

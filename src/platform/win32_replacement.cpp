@@ -98,18 +98,28 @@ void deleteNewFile(const Win32Replacement& replacement) {
     Win32TemporaryFileRemoval::disarm(replacement.temporaryPath);
 }
 
+// The old file is moved aside to a backup name of the folder while the new one takes its
+// name, and deleted once it has: where Windows cannot then put the new file in place,
+// the old one is still there to be given its name back. Without a backup name it would
+// be gone.
 HostError replaceFile(const Win32Replacement& replacement) {
     if (identityAt(replacement.path) != replacement.replaced) {
         return HostError::SharingConflict;  // the name leads elsewhere since the check
     }
-    if (::ReplaceFileW(replacement.path.c_str(), replacement.temporaryPath.c_str(), nullptr,
+    const std::wstring backup = temporaryPathFor(replacement.path);
+    if (::ReplaceFileW(replacement.path.c_str(), replacement.temporaryPath.c_str(), backup.c_str(),
                        REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
                        nullptr)) {
+        ::DeleteFileW(backup.c_str());
         return HostError::None;
     }
     const DWORD error = ::GetLastError();
-    // Windows' own words for a file held open meanwhile: both leave it as it was.
-    if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        ::MoveFileExW(backup.c_str(), replacement.path.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    // Windows' own words for a file held open meanwhile: the old file keeps its name.
+    if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+        error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         return HostError::SharingConflict;
     }
     return hostErrorOf(error, Win32Request::Close);

@@ -538,29 +538,22 @@ OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direct
 }
 
 void PosixFileSystem::startReadingAhead(FileHandle handle) {
-    try {
-        readAhead_.insert_or_assign(
-            handle, ReadAhead(readAheadSize, [handle](char* buffer, std::size_t size) {
-                return readDirectly(handle, buffer, size, [] { return false; });
-            }));
-    } catch (const std::bad_alloc&) {
-        // Without the storage the file is read as asked, a block a request.
-    }
+    readAhead_.start(handle, readAheadSize, [handle](char* buffer, std::size_t size) {
+        return readDirectly(handle, buffer, size, [] { return false; });
+    });
 }
 
 TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
-    if (const auto ahead = readAhead_.find(handle); ahead != readAhead_.end()) {
-        return ahead->second.read(buffer, size);
-    }
-    return readAsAsked(handle, buffer, size);
+    return readAhead_.read(handle, buffer, size, [&](char* into, std::size_t most) {
+        return readAsAsked(handle, into, most);
+    });
 }
 
 // A fast path: see doc/performance.md.
 ReadView PosixFileSystem::readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
-    if (const auto ahead = readAhead_.find(handle); ahead != readAhead_.end()) {
-        return ahead->second.readView(buffer, most);
-    }
-    return viewOfRead(readAsAsked(handle, buffer.data(), buffer.size()), buffer.data());
+    return readAhead_.readView(handle, buffer, most, [&](char* into, std::size_t size) {
+        return readAsAsked(handle, into, size);
+    });
 }
 
 // A file that is not read ahead: one request of the host for each read.
@@ -603,7 +596,7 @@ HostError PosixFileSystem::close(FileHandle handle) {
         return error == 0 ? HostError::None : replacementErrorOf(error, Request::Close);
     }
     restoreTerminal(handle);
-    readAhead_.erase(handle);
+    readAhead_.stop(handle);
     // The descriptor is gone after close() whatever it reports, EINTR included.
     if (::close(handle) != 0 && errno != EINTR) {
         return errorOf(errno, Request::Close, false);

@@ -9,7 +9,7 @@
 #include "platform/drive_folders.h"
 #include "platform/file_system.h"
 #include "platform/posix_read_wait.h"
-#include "platform/read_ahead.h"
+#include "platform/read_ahead_files.h"
 
 namespace fchron {
 
@@ -80,7 +80,7 @@ class PosixFileSystem : public FileSystem {
     std::unique_ptr<Replacements> replacements_;
     DriveFolders drives_;
     // The regular files open for reading.
-    std::map<FileHandle, ReadAhead> readAhead_;
+    ReadAheadFiles readAhead_;
 };
 
 }  // namespace fchron

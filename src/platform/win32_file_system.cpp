@@ -494,29 +494,22 @@ OpenResult Win32FileSystem::openDevice(HostDevice device, DeviceDirection direct
 
 void Win32FileSystem::startReadingAhead(FileHandle handle) {
     const HANDLE native = handles_.find(handle);
-    try {
-        readAhead_.insert_or_assign(
-            handle, ReadAhead(readAheadSize, [native](char* buffer, std::size_t size) {
-                return readDirectly(native, buffer, size, [] { return false; });
-            }));
-    } catch (const std::bad_alloc&) {
-        // Without the storage the file is read as asked, a block a request.
-    }
+    readAhead_.start(handle, readAheadSize, [native](char* buffer, std::size_t size) {
+        return readDirectly(native, buffer, size, [] { return false; });
+    });
 }
 
 TransferResult Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
-    if (const auto ahead = readAhead_.find(handle); ahead != readAhead_.end()) {
-        return ahead->second.read(buffer, size);
-    }
-    return readAsAsked(handle, buffer, size);
+    return readAhead_.read(handle, buffer, size, [&](char* into, std::size_t most) {
+        return readAsAsked(handle, into, most);
+    });
 }
 
 // A fast path: see doc/performance.md.
 ReadView Win32FileSystem::readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
-    if (const auto ahead = readAhead_.find(handle); ahead != readAhead_.end()) {
-        return ahead->second.readView(buffer, most);
-    }
-    return viewOfRead(readAsAsked(handle, buffer.data(), buffer.size()), buffer.data());
+    return readAhead_.readView(handle, buffer, most, [&](char* into, std::size_t size) {
+        return readAsAsked(handle, into, size);
+    });
 }
 
 // A file that is not read ahead: one request of the host for each read.
@@ -552,7 +545,7 @@ HostError Win32FileSystem::close(FileHandle handle) {
         return commitReplacement(replacement);
     }
     restoreConsole(handle);
-    readAhead_.erase(handle);
+    readAhead_.stop(handle);
     const HANDLE native = handles_.remove(handle);
     if (native == INVALID_HANDLE_VALUE) {
         return HostError::Other;  // not open: CloseHandle would take it for the process

@@ -8,7 +8,7 @@
 
 #include "platform/drive_folders.h"
 #include "platform/file_system.h"
-#include "platform/read_ahead.h"
+#include "platform/read_ahead_files.h"
 #include "platform/win32_handle_table.h"
 
 namespace fchron {
@@ -82,7 +82,7 @@ class Win32FileSystem : public FileSystem {
     std::map<FileHandle, unsigned long> savedConsoleModes_;
     DriveFolders drives_;
     // The regular files open for reading.
-    std::map<FileHandle, ReadAhead> readAhead_;
+    ReadAheadFiles readAhead_;
 };
 
 }  // namespace fchron

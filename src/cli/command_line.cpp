@@ -4,6 +4,7 @@
 
 #include "cli/visible_text.h"
 #include "platform/dos_name.h"
+#include "platform/drive_folders.h"
 #include "text/program_version.h"
 
 namespace fchron {
@@ -324,7 +325,8 @@ std::string helpText() {
            "  -C, --directory DIR  change to the folder DIR first, as if started there\n"
            "                         (repeatable, each DIR from the one before)\n"
            "  -d, --drive L=DIR    DOS drive L: is the host folder DIR (repeatable);\n"
-           "                         without it, C: is /\n"
+           "                         without it, " +
+           std::string(drivesWithoutFolders()) + "\n" +
            "      --preview [FILE] show the bulletin fchron.cfg names, or FILE, as\n"
            "                         callers see it\n"
            "      --color[=WHEN]   colour the preview: WHEN is auto (the default: on a\n"

@@ -663,6 +663,11 @@ void PosixFileSystem::restoreTerminal(FileHandle handle) {
     savedTerminals_->byHandle.erase(saved);
 }
 
+// C: is the host's root; no other letter is a drive.
+std::string_view drivesWithoutFolders() {
+    return "C: is /";
+}
+
 std::optional<std::string> hostFolderOf(const std::string& directory) {
     if (directory.empty() || !isFolder(directory)) {
         return std::nullopt;

@@ -625,6 +625,11 @@ void Win32FileSystem::restoreConsole(FileHandle handle) {
     savedConsoleModes_.erase(saved);
 }
 
+// Each letter is the host's own drive.
+std::string_view drivesWithoutFolders() {
+    return "each letter is the host's drive";
+}
+
 std::optional<std::string> hostFolderOf(const std::string& directory) {
     if (directory.empty()) {
         return std::nullopt;

@@ -16,6 +16,14 @@ void writeWithoutMemory(int stream, std::string_view bytes) {
     writeWhole(standardHandle(stream), bytes);
 }
 
+Win32StandardOutput::~Win32StandardOutput() {
+    flush();
+    if (consoleText_.holdsPart()) {
+        const ConsoleOutputLock locked;
+        writeWholeToConsole(standardHandle(stream_), consoleText_.finish());
+    }
+}
+
 // A write error drops the bytes refused: a closed pipe or a full disk must not
 // end the run.
 void Win32StandardOutput::writeOut(std::string_view bytes) {
@@ -25,7 +33,9 @@ void Win32StandardOutput::writeOut(std::string_view bytes) {
     DWORD refusal = ERROR_SUCCESS;
     {
         const ConsoleOutputLock locked;
-        refusal = writeWhole(standardHandle(stream_), bytes);
+        const HANDLE handle = standardHandle(stream_);
+        refusal = isConsole(handle) ? writeWholeToConsole(handle, consoleText_.widen(bytes))
+                                    : writeWhole(handle, bytes);
     }
     if (refusal != ERROR_SUCCESS && refusedWith_ == 0) {
         refusedWith_ = refusal;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/standard_streams.h"
@@ -96,6 +97,30 @@ TEST_F(Win32StandardOutputTest, WritesWithoutMemoryStraightAway) {
     writeWithoutMemory(noStream, "dropped");
     writeWithoutMemory(standardOutputStream, "");
     EXPECT_TRUE(file_.contents() == bytes);
+}
+
+// UTF-8 (the preview's text) shows on a console as its characters, whatever the console's
+// code page, also where a flush cuts a character in two.
+TEST(Win32StandardOutputConsoleTest, Utf8ShowsAsItsCharacters) {
+    const HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO shown{};
+    if (!::GetConsoleScreenBufferInfo(console, &shown)) {
+        GTEST_SKIP() << "standard output is no console";
+    }
+    {
+        Win32StandardOutput out;
+        out.write("\r\nCaf\xc3\xa9 \xe2\x94\x80\xe2\x94");
+        out.flush();
+        out.write("\x80\xe2\x94");
+    }
+    ASSERT_TRUE(::GetConsoleScreenBufferInfo(console, &shown));
+    wchar_t cells[9]{};
+    DWORD read = 0;
+    ASSERT_TRUE(::ReadConsoleOutputCharacterW(console, cells, 9, COORD{0, shown.dwCursorPosition.Y},
+                                              &read));
+    // The last character never finished: its bytes as code page 437 shows them.
+    EXPECT_EQ(std::wstring(cells, read), L"Caf\u00e9 \u2500\u2500\u0393\u00f6");
+    std::fputs("\r\n", stdout);
 }
 
 }  // namespace

@@ -27,4 +27,23 @@ DWORD writeWhole(HANDLE handle, std::string_view bytes) {
     return ERROR_SUCCESS;
 }
 
+DWORD writeWholeToConsole(HANDLE handle, std::wstring_view text) {
+    // Large writes to a console have failed on older Windows: a few thousand characters
+    // at a time.
+    constexpr std::size_t largestWrite = 8192;
+    while (!text.empty()) {
+        const auto size = static_cast<DWORD>(std::min(text.size(), largestWrite));
+        DWORD written = 0;
+        if (!::WriteConsoleW(handle, text.data(), size, &written, nullptr)) {
+            const DWORD error = ::GetLastError();
+            return error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error;
+        }
+        if (written == 0) {
+            return ERROR_SUCCESS;
+        }
+        text.remove_prefix(written);
+    }
+    return ERROR_SUCCESS;
+}
+
 }  // namespace fchron

@@ -11,5 +11,7 @@ namespace fchron {
 // without refusing; else the error of the refusal, the rest dropped. Takes no memory,
 // so that it serves a console control handler and the want of memory too.
 DWORD writeWhole(HANDLE handle, std::string_view bytes);
+// The same for text to a console, with WriteConsoleW.
+DWORD writeWholeToConsole(HANDLE handle, std::wstring_view text);
 
 }  // namespace fchron

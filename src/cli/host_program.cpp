@@ -19,6 +19,7 @@
 #include "platform/drive_folders.h"
 #include "platform/host.h"
 #include "platform/host_arguments.h"
+#include "platform/terminal_type.h"
 #include "platform/working_folder.h"
 #include "run/run_driver.h"
 
@@ -200,7 +201,7 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
 int runFromCommandLine(int argc, char* argv[]) {
     const std::vector<std::string> arguments = hostArguments(argc, argv);
     const CommandLine line = parseCommandLine(arguments);
-    const TerminalEnvironment environment{variable("TERM"), variable("NO_COLOR")};
+    const TerminalEnvironment environment{hostTerminalType(), variable("NO_COLOR")};
     if (line.request == Request::Run && !line.quiet) {
         // The DOS program's run: whatever happens is its own.
         return runRequest(line, environment);

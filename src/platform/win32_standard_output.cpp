@@ -16,11 +16,31 @@ void writeWithoutMemory(int stream, std::string_view bytes) {
     writeWhole(standardHandle(stream), bytes);
 }
 
+namespace {
+
+// A console shows the colours and cursor moves of the sequences written to it only in its
+// virtual-terminal mode, which it does not always start in (a classic console window
+// does not): switched on for the write where it is off, and back after it.
+DWORD writeToConsole(HANDLE console, std::wstring_view text) {
+    constexpr DWORD sequencesShown = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    DWORD mode = 0;
+    const bool switched = ::GetConsoleMode(console, &mode) &&
+                          (mode & sequencesShown) != sequencesShown &&
+                          ::SetConsoleMode(console, mode | sequencesShown);
+    const DWORD refusal = writeWholeToConsole(console, text);
+    if (switched) {
+        ::SetConsoleMode(console, mode);
+    }
+    return refusal;
+}
+
+}  // namespace
+
 Win32StandardOutput::~Win32StandardOutput() {
     flush();
     if (consoleText_.holdsPart()) {
         const ConsoleOutputLock locked;
-        writeWholeToConsole(standardHandle(stream_), consoleText_.finish());
+        writeToConsole(standardHandle(stream_), consoleText_.finish());
     }
 }
 
@@ -34,7 +54,7 @@ void Win32StandardOutput::writeOut(std::string_view bytes) {
     {
         const ConsoleOutputLock locked;
         const HANDLE handle = standardHandle(stream_);
-        refusal = isConsole(handle) ? writeWholeToConsole(handle, consoleText_.widen(bytes))
+        refusal = isConsole(handle) ? writeToConsole(handle, consoleText_.widen(bytes))
                                     : writeWhole(handle, bytes);
     }
     if (refusal != ERROR_SUCCESS && refusedWith_ == 0) {

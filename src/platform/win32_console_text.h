@@ -6,9 +6,9 @@
 namespace fchron {
 
 // The program's bytes as the UTF-16 text a console is written with (WriteConsoleW), so
-// that a console shows the preview's UTF-8 whatever its code page: UTF-8 where the bytes
-// are UTF-8, each other byte as its code page 437 character, as the DOS program's own.
-// A character cut by the end of one piece is kept and finished by the next.
+// that a console shows the preview's UTF-8 whatever its code page: the bytes as
+// wideText reads them, but that a character cut by the end of one piece is kept and
+// finished by the next.
 class ConsoleText {
   public:
     std::wstring widen(std::string_view bytes);

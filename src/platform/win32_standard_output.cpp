@@ -20,12 +20,11 @@ namespace {
 
 // A console shows the colours and cursor moves of the sequences written to it only in its
 // virtual-terminal mode, which it does not always start in (a classic console window
-// does not): switched on for the write where it is off, and back after it.
-DWORD writeToConsole(HANDLE console, std::wstring_view text) {
+// does not): switched on for the write where it is off, and back after it. `mode` is
+// the console's mode now.
+DWORD writeToConsole(HANDLE console, DWORD mode, std::wstring_view text) {
     constexpr DWORD sequencesShown = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-    DWORD mode = 0;
-    const bool switched = ::GetConsoleMode(console, &mode) &&
-                          (mode & sequencesShown) != sequencesShown &&
+    const bool switched = (mode & sequencesShown) != sequencesShown &&
                           ::SetConsoleMode(console, mode | sequencesShown);
     const DWORD refusal = writeWholeToConsole(console, text);
     if (switched) {
@@ -40,7 +39,11 @@ Win32StandardOutput::~Win32StandardOutput() {
     flush();
     if (consoleText_.holdsPart()) {
         const ConsoleOutputLock locked;
-        writeToConsole(standardHandle(stream_), consoleText_.finish());
+        const HANDLE console = standardHandle(stream_);
+        DWORD mode = 0;
+        if (::GetConsoleMode(console, &mode)) {
+            writeToConsole(console, mode, consoleText_.finish());
+        }
     }
 }
 
@@ -54,8 +57,10 @@ void Win32StandardOutput::writeOut(std::string_view bytes) {
     {
         const ConsoleOutputLock locked;
         const HANDLE handle = standardHandle(stream_);
-        refusal = isConsole(handle) ? writeToConsole(handle, consoleText_.widen(bytes))
-                                    : writeWhole(handle, bytes);
+        DWORD mode = 0;
+        refusal = ::GetConsoleMode(handle, &mode)
+                      ? writeToConsole(handle, mode, consoleText_.widen(bytes))
+                      : writeWhole(handle, bytes);
     }
     if (refusal != ERROR_SUCCESS && refusedWith_ == 0) {
         refusedWith_ = refusal;

@@ -22,6 +22,8 @@ TEST(WideText, BytesThatAreNoUtf8AreTheDosCodePage) {
     EXPECT_EQ(wideText("CAF\x90.ZIP"), L"CAF\u00c9.ZIP");
     EXPECT_EQ(wideText("\x81\xb0\xff"), L"\u00fc\u2591\u00a0");
     EXPECT_EQ(bytesOfWide(wideText("CAF\x90")), "CAF\xc3\x89");
+    // Each byte by itself: UTF-8 and code page 437 in one name both stand.
+    EXPECT_EQ(wideText("caf\xc3\xa9 CAF\x90 \xe2\x94"), L"caf\u00e9 CAF\u00c9 \u0393\u00f6");
 }
 
 TEST(WideText, AnUnpairedSurrogateBecomesTheReplacementCharacter) {

@@ -4,39 +4,42 @@
 // the code above the platform layer makes its services from these alone. The build
 // compiles the implementations of one host only.
 
+#include "platform/standard_streams.h"
+
 #if defined(_WIN32)
+
 #include "platform/win32_clock.h"
 #include "platform/win32_file_system.h"
 #include "platform/win32_keyboard.h"
 #include "platform/win32_standard_output.h"
 #include "platform/win32_system_info.h"
 #include "platform/win32_terminal.h"
-#else
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_keyboard.h"
-#include "platform/posix_standard_output.h"
-#include "platform/posix_system_info.h"
-#include "platform/posix_terminal.h"
-#endif
-#include "platform/standard_streams.h"
 
 namespace fchron {
-
-#if defined(_WIN32)
 using HostClock = Win32Clock;
 using HostFileSystem = Win32FileSystem;
 using HostKeyboard = Win32Keyboard;
 using HostStandardOutput = Win32StandardOutput;
 using HostSystemInfo = Win32SystemInfo;
 using HostTerminal = Win32Terminal;
+}  // namespace fchron
+
 #else
+
+#include "platform/posix_clock.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_keyboard.h"
+#include "platform/posix_standard_output.h"
+#include "platform/posix_system_info.h"
+#include "platform/posix_terminal.h"
+
+namespace fchron {
 using HostClock = PosixClock;
 using HostFileSystem = PosixFileSystem;
 using HostKeyboard = PosixKeyboard;
 using HostStandardOutput = PosixStandardOutput;
 using HostSystemInfo = PosixSystemInfo;
 using HostTerminal = PosixTerminal;
-#endif
-
 }  // namespace fchron
+
+#endif

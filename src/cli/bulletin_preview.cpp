@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 
-#include "cli/visible_text.h"
 #include "console/terminal_colour.h"
+#include "text/visible_text.h"
 
 namespace fchron {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "cli/visible_text.h"
 #include "platform/dos_name.h"
 #include "platform/drive_folders.h"
 #include "text/program_version.h"
+#include "text/visible_text.h"
 
 namespace fchron {
 

@@ -8,48 +8,26 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/command_line.h"
-#include "cli/failure_report.h"
 #include "cli/preview_command.h"
-#include "cli/setup_check.h"
-#include "cli/setup_hints.h"
+#include "cli/request_output.h"
+#include "cli/run_command.h"
 #include "cli/terminal_environment.h"
-#include "cli/visible_text.h"
-#include "platform/discarded_output.h"
 #include "platform/drive_folders.h"
 #include "platform/host.h"
 #include "platform/host_arguments.h"
 #include "platform/terminal_type.h"
 #include "platform/working_folder.h"
-#include "run/run_driver.h"
+#include "text/visible_text.h"
 
 namespace fchron {
 
 namespace {
 
-constexpr int completed = 0;
-constexpr int failed = 1;
-constexpr int usageFailed = 2;
-
-void writeTo(int stream, std::string_view text) {
-    HostStandardOutput(stream).write(text);
-}
-
 int usageError(std::string_view error) {
     writeTo(standardErrorStream, usageErrorLine(error));
     return usageFailed;
-}
-
-// An option's output handed over, as GNU programs check it at the end: output that
-// the host refused (a full disk, a closed standard output) ends with 1 and says why.
-int finishOutput(HostStandardOutput& out, int status) {
-    out.flush();
-    const std::string refusal = out.writeFailure();
-    if (refusal.empty()) {
-        return status;
-    }
-    writeTo(standardErrorStream, "fchron: write error: " + refusal + "\n");
-    return failed;
 }
 
 int writeOutput(std::string_view text) {
@@ -88,82 +66,6 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
         drives[drive.letter] = *folder;
     }
     return drives;
-}
-
-// The run of the DOS program. Quiet, it shows nothing (no terminal is drawn on, no
-// key is waited for) and ends with 1 and one line on standard error after a failure.
-// A terminal that cannot place its cursor is written to as a file is: the status as
-// a stream, and no key waited for.
-int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& environment) {
-    const int drawnOn = quiet || !cursorAddressable(environment) ? noStream : standardOutputStream;
-    // The terminal outlives standard output, so that a terminal still taken at the
-    // end is handed back after the last bytes held for it have gone out.
-    HostTerminal terminal(quiet ? noStream : standardInputStream, drawnOn);
-    HostStandardOutput standardOutput;
-    DiscardedOutput nothingShown;
-    HostClock clock;
-    HostKeyboard keyboard;
-    HostSystemInfo system;
-    Host host{files,    quiet ? static_cast<StandardOutput&>(nothingShown) : standardOutput,
-              terminal, clock,
-              keyboard, system};
-    RunDriver driver(host);
-    const int code = driver.startRun();
-    standardOutput.flush();
-    if (!quiet) {
-        return code;
-    }
-    const RunOutcome& outcome = driver.outcome();
-    if (outcome.failure) {
-        writeTo(standardErrorStream, failureLine(*outcome.failure, outcome.trappedBy));
-        return failed;
-    }
-    return completed;
-}
-
-// Hints about drives look for a drive's folder from the working folder up, each
-// tried as a run would try it.
-DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& drives) {
-    DriveHintSource source;
-    for (const DriveOption& drive : line.drives) {
-        source.givenDrives += drive.letter;
-    }
-    source.foldersAbove = workingFolderAndAbove();
-    source.lookUpOnDrive = [&drives](char letter, const std::string& folder,
-                                     const std::string& resolvedName) {
-        DriveFolders tried = drives;
-        tried[letter] = folder;
-        return HostFileSystem(tried).lookUp(resolvedName);
-    };
-    return source;
-}
-
-int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
-    const DriveHintSource hints = driveHintSource(line, drives);
-    const CheckResult result = checkSetup(files, &hints);
-    const int status = result.trap ? failed : completed;
-    if (line.quiet) {
-        if (result.failure) {
-            writeTo(standardErrorStream, failureLine(*result.failure, result.trap));
-        }
-        return status;
-    }
-    std::string report;
-    for (const std::string& reportLine : result.lines) {
-        report += reportLine + "\n";
-    }
-    HostStandardOutput out;
-    out.write(report);
-    return finishOutput(out, status);
-}
-
-int runPreview(HostFileSystem& files, const CommandLine& line,
-               const TerminalEnvironment& environment) {
-    HostStandardOutput out;
-    HostStandardOutput errors(standardErrorStream);
-    const bool useColour =
-        previewInColour(line.colour, HostTerminal().standardOutputIsTerminal(), environment);
-    return finishOutput(out, previewBulletin(files, line.previewFile, useColour, out, errors));
 }
 
 int runRequest(const CommandLine& line, const TerminalEnvironment& environment) {

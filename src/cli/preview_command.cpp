@@ -4,14 +4,15 @@
 
 #include <array>
 
-#include "cli/failure_report.h"
-#include "cli/visible_text.h"
+#include "cli/request_output.h"
 #include "config/config_file.h"
 #include "failure/host_failure.h"
 #include "files/file_cause.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
 #include "platform/host_file.h"
+#include "run/failure_report.h"
+#include "text/visible_text.h"
 
 namespace fchron {
 
@@ -118,6 +119,15 @@ int previewBulletin(FileSystem& files, const std::optional<std::string>& hostFil
     }
     out.write(renderBulletinPreview(*bulletin.bytes, useColour));
     return 0;
+}
+
+int runPreview(HostFileSystem& files, const CommandLine& line,
+               const TerminalEnvironment& environment) {
+    HostStandardOutput out;
+    HostStandardOutput errors(standardErrorStream);
+    const bool useColour =
+        previewInColour(line.colour, HostTerminal().standardOutputIsTerminal(), environment);
+    return finishOutput(out, previewBulletin(files, line.previewFile, useColour, out, errors));
 }
 
 }  // namespace fchron

@@ -3,7 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/terminal_environment.h"
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/standard_output.h"
 
 namespace fchron {
@@ -13,5 +16,10 @@ namespace fchron {
 // `useColour`. The exit status: 0, or 1 with a one-line reason on `errors`.
 int previewBulletin(FileSystem& files, const std::optional<std::string>& hostFile, bool useColour,
                     StandardOutput& out, StandardOutput& errors);
+
+// The same on the host's standard output and error, in colour as --color, the terminal
+// and the environment decide; output the host refused ends with 1 and says why.
+int runPreview(HostFileSystem& files, const CommandLine& line,
+               const TerminalEnvironment& environment);
 
 }  // namespace fchron

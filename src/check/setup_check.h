@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/setup_hints.h"
+#include "check/setup_hints.h"
 #include "failure/run_failure.h"
 #include "platform/file_system.h"
 #include "run/run_phase.h"

@@ -1,4 +1,4 @@
-#include "cli/setup_check.h"
+#include "check/setup_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/line_end_survey.h"
+#include "check/line_end_survey.h"
 
 #include <array>
 

@@ -1,18 +1,18 @@
-#include "cli/setup_check.h"
+#include "check/setup_check.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "cli/failure_report.h"
-#include "cli/line_end_survey.h"
-#include "cli/visible_text.h"
+#include "check/line_end_survey.h"
 #include "config/config_file.h"
 #include "config/run_config.h"
 #include "failure/host_failure.h"
 #include "files/file_cause.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
+#include "run/failure_report.h"
 #include "scan/log_scanner.h"
+#include "text/visible_text.h"
 
 namespace fchron {
 

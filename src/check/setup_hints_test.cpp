@@ -1,4 +1,4 @@
-#include "cli/setup_hints.h"
+#include "check/setup_hints.h"
 
 #include <gtest/gtest.h>
 

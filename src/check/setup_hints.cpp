@@ -1,8 +1,8 @@
-#include "cli/setup_hints.h"
+#include "check/setup_hints.h"
 
 #include "cli/bulletin_preview.h"
-#include "cli/visible_text.h"
 #include "platform/shell_word.h"
+#include "text/visible_text.h"
 
 namespace fchron {
 

@@ -1,8 +1,8 @@
-#include "cli/failure_report.h"
+#include "run/failure_report.h"
 
 #include <vector>
 
-#include "cli/visible_text.h"
+#include "text/visible_text.h"
 
 namespace fchron {
 

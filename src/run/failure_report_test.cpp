@@ -1,4 +1,4 @@
-#include "cli/failure_report.h"
+#include "run/failure_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,53 @@
+#include "cli/check_command.h"
+
+#include <string>
+
+#include "check/setup_check.h"
+#include "check/setup_hints.h"
+#include "cli/request_output.h"
+#include "platform/working_folder.h"
+#include "run/failure_report.h"
+
+namespace fchron {
+
+namespace {
+
+// Hints about drives look for a drive's folder from the working folder up, each
+// tried as a run would try it.
+DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& drives) {
+    DriveHintSource source;
+    for (const DriveOption& drive : line.drives) {
+        source.givenDrives += drive.letter;
+    }
+    source.foldersAbove = workingFolderAndAbove();
+    source.lookUpOnDrive = [&drives](char letter, const std::string& folder,
+                                     const std::string& resolvedName) {
+        DriveFolders tried = drives;
+        tried[letter] = folder;
+        return HostFileSystem(tried).lookUp(resolvedName);
+    };
+    return source;
+}
+
+}  // namespace
+
+int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
+    const DriveHintSource hints = driveHintSource(line, drives);
+    const CheckResult result = checkSetup(files, &hints);
+    const int status = result.trap ? failed : completed;
+    if (line.quiet) {
+        if (result.failure) {
+            writeTo(standardErrorStream, failureLine(*result.failure, result.trap));
+        }
+        return status;
+    }
+    std::string report;
+    for (const std::string& reportLine : result.lines) {
+        report += reportLine + "\n";
+    }
+    HostStandardOutput out;
+    out.write(report);
+    return finishOutput(out, status);
+}
+
+}  // namespace fchron

@@ -4,7 +4,7 @@
 
 #include "check/setup_check.h"
 #include "check/setup_hints.h"
-#include "cli/request_output.h"
+#include "cli/option_output.h"
 #include "platform/working_folder.h"
 #include "run/failure_report.h"
 

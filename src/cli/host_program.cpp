@@ -10,8 +10,8 @@
 
 #include "cli/check_command.h"
 #include "cli/command_line.h"
+#include "cli/option_output.h"
 #include "cli/preview_command.h"
-#include "cli/request_output.h"
 #include "cli/run_command.h"
 #include "cli/terminal_environment.h"
 #include "platform/drive_folders.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "cli/request_output.h"
+#include "cli/option_output.h"
 #include "config/config_file.h"
 #include "failure/host_failure.h"
 #include "files/file_cause.h"

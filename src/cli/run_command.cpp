@@ -1,6 +1,6 @@
 #include "cli/run_command.h"
 
-#include "cli/request_output.h"
+#include "cli/option_output.h"
 #include "platform/discarded_output.h"
 #include "run/failure_report.h"
 #include "run/run_driver.h"

@@ -1,4 +1,4 @@
-#include "cli/request_output.h"
+#include "cli/option_output.h"
 
 #include <string>
 

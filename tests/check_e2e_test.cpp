@@ -134,7 +134,9 @@ TEST(Check, LineFeedsOnlyConfigSaysCrLfIsNeeded) {
                "lines end with LF alone, so the file reads as one line\n"
                "  line 1, BBS name:      \"Test BBS^Jtribbs^Jtribbs\\bulletin\\upload.bbs^J\"\n"
                "  line 2, TriBBS folder: missing\n");
-    expectSays(run, "(1 line found, 3 needed; its lines end with LF alone, and CR LF is needed)\n");
+    expectSays(run,
+               "(1 line found, 3 needed; its lines end with LF alone, and CR LF is needed: "
+               "sed -i 's/$/\\r/' fchron.cfg)\n");
 }
 
 // A caller log whose lines end with LF alone is one line to a run, which then finds

@@ -50,6 +50,7 @@ class SetupCheck {
     void hint(const std::optional<std::string>& hint) {
         if (hint) {
             say("  " + *hint);
+            result_.hinted = true;
         }
     }
 

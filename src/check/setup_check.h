@@ -16,6 +16,7 @@ struct CheckResult {
     std::vector<std::string> lines;  // without line ends; the last one names the outcome
     std::optional<RunFailure> failure;
     std::optional<RunPhase> trap;  // the trap that would take the failure
+    bool hinted = false;           // the report holds a hint beyond what a run would say
 };
 
 // Reads fchron.cfg and scans the caller log with the run's own operations, and looks

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/host_examples.h"
 #include "platform/testing/fake_file_system.h"
 
 namespace fchron {
@@ -77,7 +78,8 @@ TEST_F(SetupCheckTest, EachStepThatWouldFailNamesItsTrap) {
          "  line 3, bulletin:      missing\n"
          "  a run stops here: cannot read C:\\DATA\\FCHRON.CFG (C:\\DATA\\FCHRON.CFG): Input past "
          "end of file (1 line found, 3 needed; its lines end with LF alone, and CR LF is "
-         "needed)\n"},
+         "needed: " +
+             std::string(hostExamples().lineEndFix) + ")\n"},
         {"trailing space", "Test BBS\r\nC:\\TRIBBS \r\nx\r\n", RunPhase::Main,
          "  line 2, TriBBS folder: \"C:\\TRIBBS \" (ends in 1 space)\n"
          "  line 3, bulletin:      \"x\"\n"

@@ -31,6 +31,11 @@ DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& dri
 
 }  // namespace
 
+bool checkHasHint(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
+    const DriveHintSource hints = driveHintSource(line, drives);
+    return checkSetup(files, &hints).hinted;
+}
+
 int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
     const DriveHintSource hints = driveHintSource(line, drives);
     const CheckResult result = checkSetup(files, &hints);

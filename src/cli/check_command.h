@@ -11,4 +11,7 @@ namespace fchron {
 // 1 when a run would end with a failure, else 0.
 int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives);
 
+// Whether --check would say more of this setup than a failed run's line does.
+bool checkHasHint(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives);
+
 }  // namespace fchron

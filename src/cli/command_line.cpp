@@ -4,6 +4,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/drive_folders.h"
+#include "platform/host_examples.h"
 #include "text/program_version.h"
 #include "text/visible_text.h"
 
@@ -11,7 +12,7 @@ namespace fchron {
 
 namespace {
 
-enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour };
+enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour, Log };
 enum class Takes { Nothing, Value, OptionalValue };
 
 struct KnownOption {
@@ -21,7 +22,7 @@ struct KnownOption {
     Option option;
 };
 
-constexpr std::array<KnownOption, 8> knownOptions{{
+constexpr std::array<KnownOption, 9> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -30,6 +31,7 @@ constexpr std::array<KnownOption, 8> knownOptions{{
     {"drive", 'd', Takes::Value, Option::Drive},
     {"preview", 0, Takes::OptionalValue, Option::Preview},
     {"color", 0, Takes::OptionalValue, Option::Colour},
+    {"log", 0, Takes::Value, Option::Log},
 }};
 
 struct ColourWord {
@@ -49,8 +51,6 @@ constexpr std::string_view copyrightLines =
     "License MIT: <https://opensource.org/licenses/MIT>.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
-
-constexpr std::string_view driveExample = "C=/home/bbs/dosbox/c";
 
 template <typename Entry>
 struct WordMatch {
@@ -79,6 +79,11 @@ WordMatch<Entry> matchWord(const std::array<Entry, count>& entries, std::string_
     return match;
 }
 
+// --drive as the host's own paths write it: "C=/home/bbs/dosbox/c".
+std::string driveExample() {
+    return "C=" + std::string(hostExamples().driveFolder);
+}
+
 std::string quoted(std::string_view argument) {
     return "'" + visibleText(argument) + "'";
 }
@@ -97,7 +102,9 @@ class Parser {
         bool optionsEnded = false;
         for (next_ = 0; next_ < arguments_.size();) {
             const std::string_view argument = arguments_[next_++];
-            if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            if (!optionsEnded && argument == "/?") {
+                apply(knownOptions.front(), std::nullopt, "/?");
+            } else if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
                 operands_.emplace_back(argument);
             } else if (argument == "--") {
                 optionsEnded = true;
@@ -203,12 +210,19 @@ class Parser {
                 if (value) {
                     line_.directories.push_back(*value);
                 } else {
-                    fail("option " + quoted(shownAs) + " needs a folder, as in " + shownAs +
-                         " /srv/bbs");
+                    fail("option " + quoted(shownAs) + " needs a folder, as in " + shownAs + " " +
+                         std::string(hostExamples().bbsFolder));
                 }
                 break;
             case Option::Drive:
                 takeDrive(value, shownAs);
+                break;
+            case Option::Log:
+                if (value && !value->empty()) {
+                    line_.logFile = value;
+                } else {
+                    fail("option " + quoted(shownAs) + " needs a file name");
+                }
                 break;
             case Option::Colour:
                 colourGiven_ = true;
@@ -228,13 +242,17 @@ class Parser {
     void takeDrive(const std::optional<std::string>& value, const std::string& shownAs) {
         if (!value) {
             fail("option " + quoted(shownAs) + " needs a value, as in " + shownAs + " " +
-                 std::string(driveExample));
+                 driveExample());
             return;
         }
-        const std::string_view text = *value;
-        const std::string bad = "bad value " + quoted(text) + " for " + shownAs + ": ";
+        const std::string_view given = *value;
+        const std::string bad = "bad value " + quoted(given) + " for " + shownAs + ": ";
+        // "C:=DIR" is how a DOS drive is written; the colon says nothing more.
+        const bool colon = given.size() >= 3 && given[1] == ':' && given[2] == '=';
+        const std::string text =
+            colon ? given.front() + std::string(given.substr(2)) : std::string(given);
         if (text.size() < 3 || text[1] != '=') {
-            fail(bad + "give a drive letter, '=' and a folder, as in " + std::string(driveExample));
+            fail(bad + "give a drive letter, '=' and a folder, as in " + driveExample());
             return;
         }
         const char letter = upperLetter(text[0]);
@@ -280,6 +298,9 @@ class Parser {
         }
         if (preview_ && line_.quiet) {
             fail("--quiet and --preview do not go together");
+        }
+        if (line_.logFile && (preview_ || check_)) {
+            fail("--log goes with a run only");
         }
         if (colourGiven_ && !preview_) {
             fail("--color goes with --preview only");
@@ -332,12 +353,14 @@ std::string helpText() {
            "      --color[=WHEN]   colour the preview: WHEN is auto (the default: on a\n"
            "                         terminal, unless NO_COLOR is set), always or never;\n"
            "                         --color alone is always\n"
-           "  -h, --help           show this help and exit\n"
+           "      --log FILE       add a dated line to FILE for each run that fails\n"
+           "  -h, --help, /?       show this help and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"
            "fchron.cfg is looked for in the working folder; names in it without a drive\n"
            "start there too. --quiet and --drive go with each other and with --check,\n"
-           "--drive and --color with --preview, and -C with everything.\n"
+           "--drive and --color with --preview, --log with --quiet and --drive, and -C\n"
+           "with everything.\n"
            "\n"
            "Exit status:\n"
            "  0  done; a run without --quiet, --check or --preview always ends with 0\n"

@@ -30,6 +30,7 @@ struct CommandLine {
     std::vector<std::string> directories;
     std::vector<DriveOption> drives;
     std::optional<std::string> previewFile;  // --preview FILE
+    std::optional<std::string> logFile;      // --log FILE: a line for each failed run
     ColourWhen colour = ColourWhen::Auto;
     std::string usageError;  // UsageError: what is wrong, naming the argument
 };
@@ -38,7 +39,8 @@ struct CommandLine {
 // short options bundled (-qd C=/x), a long option's value after "=" or as the next
 // argument, an unambiguous beginning of a long option for the whole, "--" ending the
 // options. The one argument that is not an option is the file of --preview. --help
-// and --version win over everything else, a usage error included.
+// and --version win over everything else, a usage error included; "/?", as Windows
+// programs take it, is --help.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage text of --help, and the text of --version.

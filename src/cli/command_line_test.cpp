@@ -5,10 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_examples.h"
+
 namespace fchron {
 namespace {
 
 using Arguments = std::vector<std::string>;
+
+// The examples the messages give, in the host's own spelling.
+std::string bbsFolder() {
+    return std::string(hostExamples().bbsFolder);
+}
+std::string driveExample() {
+    return "C=" + std::string(hostExamples().driveFolder);
+}
 
 // A parse as one line of text, so that a table of cases can say all of it.
 std::string summary(const CommandLine& line) {
@@ -25,6 +35,9 @@ std::string summary(const CommandLine& line) {
     }
     if (line.previewFile) {
         text += " file=" + *line.previewFile;
+    }
+    if (line.logFile) {
+        text += " log=" + *line.logFile;
     }
     static const char* const colours[] = {"", " colour=always", " colour=never"};
     text += colours[static_cast<int>(line.colour)];
@@ -86,8 +99,9 @@ TEST(CommandLineTest, DirectoriesInTheOrderGiven) {
         {{"-C", "bbs", "--preview", "up.bbs"}, "preview in=bbs file=up.bbs"},
         {{"-C", "-q"}, "run in=-q"},  // a value that looks like an option is still the value
         {{"-C", ""}, "run in="},
-        {{"-C"}, "usage: option '-C' needs a folder, as in -C /srv/bbs"},
-        {{"--directory"}, "usage: option '--directory' needs a folder, as in --directory /srv/bbs"},
+        {{"-C"}, "usage: option '-C' needs a folder, as in -C " + bbsFolder()},
+        {{"--directory"},
+         "usage: option '--directory' needs a folder, as in --directory " + bbsFolder()},
         {{"--d", "x"}, "usage: ambiguous option '--d'"},
     });
 }
@@ -127,6 +141,36 @@ TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
         {{"-qh"}, "help quiet"},
         {{"--bogus", "--help"}, "help: unknown option '--bogus'"},
         {{"--check", "--preview", "-V"}, "version: --check and --preview do not go together"},
+        {{"/?"}, "help"},
+        {{"-q", "/?"}, "help quiet"},
+        {{"--preview", "--", "/?"}, "preview file=/?"},  // after "--" a name like any other
+    });
+}
+
+// A drive as DOS writes it, "C:", is the drive letter; a doubled colon is not.
+TEST(CommandLineTest, DriveLetterWithItsColon) {
+    expectParses({
+        {{"--drive", "C:=D:\\DOSBox\\c"}, "run C=D:\\DOSBox\\c"},
+        {{"-dd:=/srv/d"}, "run D=/srv/d"},
+        {{"--drive=c:=/c", "-d", "C=/b"}, "usage C=/c: drive C: is given twice"},
+        {{"--drive", "C:="},
+         "usage: bad value 'C:=' for --drive: give a drive letter, '=' and a folder, as in " +
+             driveExample()},
+        {{"--drive", "C::=/x"},
+         "usage: bad value 'C::=/x' for --drive: give a drive letter, '=' and a folder, as in " +
+             driveExample()},
+    });
+}
+
+TEST(CommandLineTest, LogFileOfFailedRuns) {
+    expectParses({
+        {{"--log", "fchron.log"}, "run log=fchron.log"},
+        {{"-q", "--log=/var/log/fchron.log", "-d", "C=/c"},
+         "run quiet C=/c log=/var/log/fchron.log"},
+        {{"--log"}, "usage: option '--log' needs a file name"},
+        {{"--log="}, "usage: option '--log' needs a file name"},
+        {{"--check", "--log", "x"}, "usage log=x: --log goes with a run only"},
+        {{"--preview", "--log", "x"}, "usage log=x: --log goes with a run only"},
     });
 }
 
@@ -140,14 +184,14 @@ TEST(CommandLineTest, UsageErrorsNameTheArgument) {
         {{"bulletin.bbs"}, "usage: unexpected argument 'bulletin.bbs'"},
         {{""}, "usage: unexpected argument ''"},
         {{"--quiet=yes"}, "usage: option '--quiet' takes no value"},
-        {{"--drive"}, "usage: option '--drive' needs a value, as in --drive C=/home/bbs/dosbox/c"},
-        {{"-d"}, "usage: option '-d' needs a value, as in -d C=/home/bbs/dosbox/c"},
+        {{"--drive"}, "usage: option '--drive' needs a value, as in --drive " + driveExample()},
+        {{"-d"}, "usage: option '-d' needs a value, as in -d " + driveExample()},
         {{"-d", "C"},
-         "usage: bad value 'C' for -d: give a drive letter, '=' and a folder, as in "
-         "C=/home/bbs/dosbox/c"},
+         "usage: bad value 'C' for -d: give a drive letter, '=' and a folder, as in " +
+             driveExample()},
         {{"--drive=C="},
-         "usage: bad value 'C=' for --drive: give a drive letter, '=' and a folder, as in "
-         "C=/home/bbs/dosbox/c"},
+         "usage: bad value 'C=' for --drive: give a drive letter, '=' and a folder, as in " +
+             driveExample()},
         {{"--drive", "1=/x"},
          "usage: bad value '1=/x' for --drive: the drive letter must be one of A to Z"},
         {{"-d", "C=/a", "-d", "c=/b"}, "usage C=/a: drive C: is given twice"},
@@ -171,9 +215,9 @@ TEST(CommandLineTest, TextsForTheUser) {
     EXPECT_EQ(usageErrorLine("unknown option '-x'"),
               "fchron: unknown option '-x'. Try 'fchron --help'.\n");
     const std::string help = helpText();
-    for (const char* option :
-         {"--quiet", "--check", "--directory DIR", "--drive L=DIR", "--preview [FILE]",
-          "--color[=WHEN]", "NO_COLOR", "--help", "--version", "fchron.cfg", "Exit status"}) {
+    for (const char* option : {"--quiet", "--check", "--directory DIR", "--drive L=DIR",
+                               "--preview [FILE]", "--color[=WHEN]", "--log FILE", "NO_COLOR",
+                               "--help", "/?", "--version", "fchron.cfg", "Exit status"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every line fits a terminal of 80 columns.

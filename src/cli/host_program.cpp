@@ -1,6 +1,7 @@
 #include "cli/host_program.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <optional>
@@ -10,6 +11,8 @@
 
 #include "cli/check_command.h"
 #include "cli/command_line.h"
+#include "cli/failure_log.h"
+#include "cli/home_shorthand.h"
 #include "cli/option_output.h"
 #include "cli/preview_command.h"
 #include "cli/run_command.h"
@@ -17,6 +20,8 @@
 #include "platform/drive_folders.h"
 #include "platform/host.h"
 #include "platform/host_arguments.h"
+#include "platform/host_examples.h"
+#include "platform/log_file.h"
 #include "platform/terminal_type.h"
 #include "platform/working_folder.h"
 #include "text/visible_text.h"
@@ -47,7 +52,8 @@ std::optional<std::string> enterDirectories(const CommandLine& line) {
     for (const std::string& folder : line.directories) {
         const std::string refusal = enterFolder(folder);
         if (!refusal.empty()) {
-            return "cannot change to '" + visibleText(folder) + "': " + refusal;
+            return "cannot change to '" + visibleText(folder) + "': " + refusal +
+                   homeShorthandNote(folder, hostExamples().homeWord);
         }
     }
     return std::nullopt;
@@ -60,12 +66,30 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
         const std::optional<std::string> folder = hostFolderOf(drive.folder);
         if (!folder) {
             error = "bad value '" + visibleText(std::string(1, drive.letter) + "=" + drive.folder) +
-                    "' for --drive: '" + visibleText(drive.folder) + "' is not a folder";
+                    "' for --drive: '" + visibleText(drive.folder) + "' is not a folder" +
+                    homeShorthandNote(drive.folder, hostExamples().homeWord);
             return std::nullopt;
         }
         drives[drive.letter] = *folder;
     }
     return drives;
+}
+
+// A failed run's line: on standard error under --quiet, and in the log.
+int endRun(const CommandLine& line, const RunEnd& end) {
+    if (end.failureLine) {
+        if (line.quiet) {
+            writeTo(standardErrorStream, *end.failureLine);
+        }
+        logFailure(line, *end.failureLine);
+    }
+    return end.status;
+}
+
+// A -C or --drive the host refuses: a usage error, and the run's failure in the log.
+int refuseSetUp(const CommandLine& line, std::string_view error) {
+    logFailure(line, usageErrorLine(error));
+    return usageError(error);
 }
 
 int runRequest(const CommandLine& line, const TerminalEnvironment& environment) {
@@ -80,12 +104,12 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
             break;
     }
     if (const std::optional<std::string> refusal = enterDirectories(line)) {
-        return usageError(*refusal);
+        return refuseSetUp(line, *refusal);
     }
     std::string error;
     const std::optional<DriveFolders> drives = driveFoldersOf(line, error);
     if (!drives) {
-        return usageError(error);
+        return refuseSetUp(line, error);
     }
     HostFileSystem files(*drives);
     switch (line.request) {
@@ -94,7 +118,7 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
         case Request::Preview:
             return runPreview(files, line, environment);
         default:
-            return runBulletin(files, line.quiet, environment);
+            return endRun(line, runBulletin(files, line, environment, *drives));
     }
 }
 
@@ -102,7 +126,11 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
 
 int runFromCommandLine(int argc, char* argv[]) {
     const std::vector<std::string> arguments = hostArguments(argc, argv);
-    const CommandLine line = parseCommandLine(arguments);
+    CommandLine line = parseCommandLine(arguments);
+    if (line.logFile) {
+        // Named from where fchron was started, whatever -C enters.
+        line.logFile = absoluteHostPath(*line.logFile);
+    }
     const TerminalEnvironment environment{hostTerminalType(), variable("NO_COLOR")};
     if (line.request == Request::Run && !line.quiet) {
         // The DOS program's run: whatever happens is its own.

@@ -1,5 +1,6 @@
 #include "cli/run_command.h"
 
+#include "cli/check_command.h"
 #include "cli/option_output.h"
 #include "platform/discarded_output.h"
 #include "run/failure_report.h"
@@ -7,7 +8,9 @@
 
 namespace fchron {
 
-int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& environment) {
+RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
+                   const TerminalEnvironment& environment, const DriveFolders& drives) {
+    const bool quiet = line.quiet;
     const int drawnOn = quiet || !cursorAddressable(environment) ? noStream : standardOutputStream;
     // The terminal outlives standard output, so that a terminal still taken at the
     // end is handed back after the last bytes held for it have gone out.
@@ -23,15 +26,14 @@ int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& en
     RunDriver driver(host);
     const int code = driver.startRun();
     standardOutput.flush();
-    if (!quiet) {
-        return code;
-    }
     const RunOutcome& outcome = driver.outcome();
-    if (outcome.failure) {
-        writeTo(standardErrorStream, failureLine(*outcome.failure, outcome.trappedBy));
-        return failed;
+    RunEnd end{quiet ? completed : code, std::nullopt};
+    if (outcome.failure && (quiet || line.logFile)) {
+        end.failureLine =
+            failureLine(*outcome.failure, outcome.trappedBy, checkHasHint(files, line, drives));
+        end.status = quiet ? failed : code;
     }
-    return completed;
+    return end;
 }
 
 }  // namespace fchron

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "cli/command_line.h"
 #include "cli/terminal_environment.h"
+#include "platform/drive_folders.h"
 #include "platform/host.h"
 
 namespace fchron {
 
+// What a run ended with, for --quiet and --log: the exit status, and the line that
+// says why it failed.
+struct RunEnd {
+    int status = 0;
+    std::optional<std::string> failureLine;
+};
+
 // The run of the DOS program. Quiet, it shows nothing (no terminal is drawn on, no
-// key is waited for) and ends with 1 and one line on standard error after a failure.
-// A terminal that cannot place its cursor is written to as a file is: the status as
-// a stream, and no key waited for.
-int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& environment);
+// key is waited for) and ends with 1 after a failure, whose line is handed back (as
+// it is under --log). A terminal that cannot place its cursor is written to as a file
+// is: the status as a stream, and no key waited for.
+RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
+                   const TerminalEnvironment& environment, const DriveFolders& drives);
 
 }  // namespace fchron

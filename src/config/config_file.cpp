@@ -3,6 +3,7 @@
 #include <string>
 
 #include "failure/run_failure.h"
+#include "platform/host_examples.h"
 #include "text/string_ops.h"
 
 namespace fchron {
@@ -43,7 +44,8 @@ std::string shortConfigNote(int linesFound, bool lineFeedsAlone) {
     std::string note =
         std::to_string(linesFound) + (linesFound == 1 ? " line" : " lines") + " found, 3 needed";
     if (lineFeedsAlone) {
-        note += "; its lines end with LF alone, and CR LF is needed";
+        note += "; its lines end with LF alone, and CR LF is needed: " +
+                std::string(hostExamples().lineEndFix);
     }
     return note;
 }

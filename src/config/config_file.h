@@ -16,7 +16,8 @@ void openConfig(LineReader& files);
 // where they end with LF alone, that CR LF is needed.
 RunConfig loadConfig(LineReader& files);
 
-// "1 line found, 3 needed; its lines end with LF alone, and CR LF is needed".
+// "1 line found, 3 needed; its lines end with LF alone, and CR LF is needed: " and the
+// host's own way to give them CR LF (sed -i 's/$/\r/' fchron.cfg).
 std::string shortConfigNote(int linesFound, bool lineFeedsAlone);
 
 }  // namespace fchron

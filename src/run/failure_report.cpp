@@ -117,12 +117,14 @@ std::string describeFailure(const RunFailure& failure) {
     return text;
 }
 
-std::string failureLine(const RunFailure& failure, std::optional<RunPhase> trappedBy) {
+std::string failureLine(const RunFailure& failure, std::optional<RunPhase> trappedBy,
+                        bool checkSaysMore) {
     std::string line = "fchron: ";
     if (trappedBy) {
         line += std::string(phaseMessage(*trappedBy)) + ": ";
     }
-    return line + describeFailure(failure) + "\n";
+    return line + describeFailure(failure) + (checkSaysMore ? " (fchron --check says more)" : "") +
+           "\n";
 }
 
 }  // namespace fchron

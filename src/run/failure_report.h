@@ -23,7 +23,9 @@ std::string describeFailure(const RunFailure& failure);
 
 // The one line, with its line end, that a run ended by a failure writes to standard
 // error under --quiet: "fchron: " + the trap's message + ": " + the failure; for a
-// failure no trap took, "fchron: " + the failure.
-std::string failureLine(const RunFailure& failure, std::optional<RunPhase> trappedBy);
+// failure no trap took, "fchron: " + the failure. Where --check has a hint for the
+// setup, the line says so at its end: "(fchron --check says more)".
+std::string failureLine(const RunFailure& failure, std::optional<RunPhase> trappedBy,
+                        bool checkSaysMore = false);
 
 }  // namespace fchron

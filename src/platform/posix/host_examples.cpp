@@ -1,0 +1,12 @@
+#include "platform/host_examples.h"
+
+namespace fchron {
+
+const HostExamples& hostExamples() {
+    static constexpr HostExamples examples{
+        "/srv/bbs", "/home/bbs/dosbox/c",          "/var/log/fchron.log", "$HOME",
+        '/',        "sed -i 's/$/\\r/' fchron.cfg"};
+    return examples;
+}
+
+}  // namespace fchron

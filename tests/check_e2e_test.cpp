@@ -136,7 +136,7 @@ TEST(Check, LineFeedsOnlyConfigSaysCrLfIsNeeded) {
                "  line 2, TriBBS folder: missing\n");
     expectSays(run,
                "(1 line found, 3 needed; its lines end with LF alone, and CR LF is needed: "
-               "sed -i 's/$/\\r/' fchron.cfg)\n");
+               "sed -i 's/\\r*$/\\r/' fchron.cfg)\n");
 }
 
 // A caller log whose lines end with LF alone is one line to a run, which then finds

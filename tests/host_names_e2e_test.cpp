@@ -110,12 +110,13 @@ TEST(Drive, DosPathsOfTheConfigurationAreFoundUnderTheDrivesFolder) {
         EXPECT_EQ(run.standardError, "");
         EXPECT_EQ(readFile(tree.dir / "dosbox/c/TriBBS/Bulletin/UPLOAD.BBS"), testData("few.bbs"));
     }
-    // Without it, C: is the host's root, where the tree is not.
+    // Without it, C: is the host's root, where the tree is not; --check has the --drive
+    // that finds it, and the line points there.
     const RunResult run = runFchron(tree.dir / "run", {"-q"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.standardError,
               "fchron: Fatal Error: cannot open C:\\TRIBBS\\MWORK\\CALLERS.LOG (/ has no TRIBBS): "
-              "Path not found\n");
+              "Path not found (fchron --check says more)\n");
 }
 
 TEST(Drive, OtherLettersAreDrivesTooAndDotDotStaysBelowThem) {
@@ -131,7 +132,7 @@ TEST(Drive, OtherLettersAreDrivesTooAndDotDotStaysBelowThem) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.standardError,
               "fchron: Fatal Error: cannot write E:\\UPLOAD.BBS (there is no drive E:): Path not "
-              "found\n");
+              "found (fchron --check says more)\n");
 
     const auto before = snapshot(tree.dir.path());
     for (const char* outside : {"C:\\..\\UPLOAD.BBS", "C:\\TRIBBS\\..\\..\\UPLOAD.BBS"}) {

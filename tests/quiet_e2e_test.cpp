@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                      fewUploads,
                      "fchron: Invalid fchron.cfg: cannot read FCHRON.CFG (@/fchron.cfg): Input "
                      "past end of file (1 line found, 3 needed; its lines end with LF alone, and "
-                     "CR LF is needed: sed -i 's/$/\\r/' fchron.cfg)\n"}),
+                     "CR LF is needed: sed -i 's/\\r*$/\\r/' fchron.cfg)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A real full disk: a file size limit below the bulletin's size.

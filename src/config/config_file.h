@@ -17,7 +17,7 @@ void openConfig(LineReader& files);
 RunConfig loadConfig(LineReader& files);
 
 // "1 line found, 3 needed; its lines end with LF alone, and CR LF is needed: " and the
-// host's own way to give them CR LF (sed -i 's/$/\r/' fchron.cfg).
+// host's own way to give them CR LF (sed -i 's/\r*$/\r/' fchron.cfg).
 std::string shortConfigNote(int linesFound, bool lineFeedsAlone);
 
 }  // namespace fchron

@@ -3,9 +3,12 @@
 namespace fchron {
 
 const HostExamples& hostExamples() {
-    static constexpr HostExamples examples{
-        "/srv/bbs", "/home/bbs/dosbox/c",          "/var/log/fchron.log", "$HOME",
-        '/',        "sed -i 's/$/\\r/' fchron.cfg"};
+    static constexpr HostExamples examples{"/srv/bbs",
+                                           "/home/bbs/dosbox/c",
+                                           "/var/log/fchron.log",
+                                           "$HOME",
+                                           '/',
+                                           "sed -i 's/\\r*$/\\r/' fchron.cfg"};
     return examples;
 }
 

@@ -10,6 +10,7 @@
 #include "files/file_cause.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
+#include "platform/host_examples.h"
 #include "run/failure_report.h"
 #include "scan/log_scanner.h"
 #include "text/visible_text.h"
@@ -110,6 +111,10 @@ class SetupCheck {
         if (entry.kind == HostEntry::Kind::Missing || entry.kind == HostEntry::Kind::NoSuchDrive) {
             say("  not found: " + describeHostEntry(entry, *dosName));
             hint(hints_.forMissingName(*dosName));
+            return entry;
+        }
+        if (entry.kind == HostEntry::Kind::Refused) {
+            say("  " + describeHostEntry(entry, *dosName));
             return entry;
         }
         std::string line = "  host file: " + visibleText(entry.hostPath);
@@ -275,6 +280,10 @@ class SetupCheck {
                 hint(hints_.forMissingName(dosName));
                 predict(failure::PathNotFound, dosName, entry);
                 return;
+            case HostEntry::Kind::Refused:
+                say("  " + describeHostEntry(entry, dosName));
+                predict(failure::PathFileAccessError, dosName, entry);
+                return;
             case HostEntry::Kind::Folder:
                 say("  a folder: " + where);
                 predict(failure::PathFileAccessError, dosName, entry);
@@ -333,13 +342,13 @@ class SetupCheck {
             }
         }
         if (!entry.writable) {
-            say("  it may not be written");
+            say("  it may not be written: " + describeRefusal(entry, "written"));
             predict(failure::PathFileAccessError, dosName, entry);
         } else if (!entry.folderWritable) {
             say("  its folder takes no new file: the bulletin is written over it in place");
         } else if (entry.replacementError == HostError::AccessDenied) {
-            say("  no new file may take its place (a mount point, or another user's file in a "
-                "shared sticky folder): the bulletin is written over it in place");
+            say("  no new file may take its place (" + std::string(hostExamples().inPlaceReasons) +
+                "): the bulletin is written over it in place");
         } else {
             say("  its folder takes a new file: the new bulletin replaces it whole");
         }

@@ -154,7 +154,8 @@ TEST_F(SetupCheckTest, BulletinKindsAndFolders) {
     files.setReadOnly("C:\\TRIBBS\\UPLOAD.BBS");
     report.clear();
     EXPECT_EQ(check().trap, RunPhase::Main);
-    expectSays("  it may not be written\n");
+    expectSays("  it may not be written: " + std::string(hostExamples().refusalWord) +
+               ": C:\\TRIBBS\\UPLOAD.BBS cannot be written\n");
     files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\ncons:\r\n");
     report.clear();
     EXPECT_FALSE(check().trap);

@@ -2,6 +2,17 @@
 
 namespace fchron {
 
+namespace {
+
+// The failure of a refusal, with what the host reported kept for the host's options.
+[[noreturn]] void raiseReported(int number, HostError error, CallSite where) {
+    RunFailure failure = ordinaryFailure(number, where);
+    failure.recordHostError(error);
+    throw failure;
+}
+
+}  // namespace
+
 int criticalErrorNumber(HostError condition, bool onCharacterDevice) {
     switch (condition) {
         case HostError::SharingConflict:
@@ -23,7 +34,7 @@ int criticalErrorNumber(HostError condition, bool onCharacterDevice) {
 }
 
 void convertCriticalError(HostError condition, bool onCharacterDevice, CallSite where) {
-    raiseOrdinary(criticalErrorNumber(condition, onCharacterDevice), where);
+    raiseReported(criticalErrorNumber(condition, onCharacterDevice), condition, where);
 }
 
 void raiseIfCritical(HostError error, bool onCharacterDevice, CallSite where) {
@@ -36,13 +47,13 @@ void raiseInputOpenFailure(HostError error, CallSite where) {
     raiseIfCritical(error, false, where);
     switch (error) {
         case HostError::PathNotFound:
-            raiseOrdinary(failure::PathNotFound, where);
+            raiseReported(failure::PathNotFound, error, where);
         case HostError::SharingConflict:
-            raiseOrdinary(failure::PermissionDenied, where);
+            raiseReported(failure::PermissionDenied, error, where);
         case HostError::AccessDenied:
-            raiseOrdinary(failure::PathFileAccessError, where);
+            raiseReported(failure::PathFileAccessError, error, where);
         default:
-            raiseOrdinary(failure::FileNotFound, where);
+            raiseReported(failure::FileNotFound, error, where);
     }
 }
 
@@ -51,46 +62,46 @@ void raiseOutputOpenFailure(HostError error, OutputStep step, CallSite where) {
     switch (error) {
         case HostError::PathNotFound:
             if (step == OutputStep::FirstOpening) {
-                raiseOrdinary(failure::PathNotFound, where);
+                raiseReported(failure::PathNotFound, error, where);
             }
             break;
         case HostError::SharingConflict:
-            raiseOrdinary(step == OutputStep::Creation ? failure::PathFileAccessError
+            raiseReported(step == OutputStep::Creation ? failure::PathFileAccessError
                                                        : failure::PermissionDenied,
-                          where);
+                          error, where);
         case HostError::AccessDenied:
-            raiseOrdinary(failure::PathFileAccessError, where);
+            raiseReported(failure::PathFileAccessError, error, where);
         case HostError::NotFound:
             if (step != OutputStep::FirstOpening) {
-                raiseOrdinary(failure::FileNotFound, where);
+                raiseReported(failure::FileNotFound, error, where);
             }
             break;
         default:
             break;
     }
-    raiseOrdinary(failure::TooManyFiles, where);
+    raiseReported(failure::TooManyFiles, error, where);
 }
 
 void raiseDeviceOpenFailure(HostError error, CallSite where) {
     raiseIfCritical(error, true, where);
     switch (error) {
         case HostError::SharingConflict:
-            raiseOrdinary(failure::PermissionDenied, where);
+            raiseReported(failure::PermissionDenied, error, where);
         case HostError::AccessDenied:
-            raiseOrdinary(failure::PathFileAccessError, where);
+            raiseReported(failure::PathFileAccessError, error, where);
         default:
-            raiseOrdinary(failure::DeviceUnavailable, where);
+            raiseReported(failure::DeviceUnavailable, error, where);
     }
 }
 
 void raiseTransferFailure(HostError error, bool isDevice, CallSite where) {
     raiseIfCritical(error, isDevice, where);
     if (isDevice) {
-        raiseOrdinary(failure::DeviceIoError, where);
+        raiseReported(failure::DeviceIoError, error, where);
     }
-    raiseOrdinary(error == HostError::SharingConflict ? failure::PermissionDenied
+    raiseReported(error == HostError::SharingConflict ? failure::PermissionDenied
                                                       : failure::PathFileAccessError,
-                  where);
+                  error, where);
 }
 
 void raiseIfWriteFailedAtClose(HostError error, bool isDevice, CallSite where) {
@@ -98,7 +109,7 @@ void raiseIfWriteFailedAtClose(HostError error, bool isDevice, CallSite where) {
         return;
     }
     if (error == HostError::DiskFull && !isDevice) {
-        raiseOrdinary(failure::DiskFull, where);
+        raiseReported(failure::DiskFull, error, where);
     }
     raiseTransferFailure(error, isDevice, where);
 }

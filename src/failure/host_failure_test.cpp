@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace fchron {
 namespace {
 
@@ -35,6 +37,28 @@ TEST(ConvertCriticalError, EachConditionBecomesTheFailureOfTheOperation) {
             EXPECT_EQ(failure.message(), c.message);
             // Ordinary, so the armed trap takes it like any other failure.
             EXPECT_EQ(failure.failureClass(), FailureClass::Ordinary);
+            EXPECT_EQ(failure.hostError(), c.condition);
+        }
+    }
+}
+
+// The failure keeps what the host reported, so that the host's options can tell a file
+// in use from a refused permission, both refused by number.
+TEST(HostRefusal, TheFailureKeepsWhatTheHostReported) {
+    const std::function<void(HostError)> raises[] = {
+        [](HostError e) { raiseInputOpenFailure(e); },
+        [](HostError e) { raiseOutputOpenFailure(e, OutputStep::FirstOpening); },
+        [](HostError e) { raiseDeviceOpenFailure(e); },
+        [](HostError e) { raiseTransferFailure(e, false); },
+    };
+    for (const auto& raise : raises) {
+        for (const HostError error : {HostError::SharingConflict, HostError::AccessDenied}) {
+            try {
+                raise(error);
+                ADD_FAILURE() << "nothing raised";
+            } catch (const RunFailure& failure) {
+                EXPECT_EQ(failure.hostError(), error);
+            }
         }
     }
 }

@@ -83,6 +83,9 @@ class RunFailure {
             cause_ = std::move(cause);
         }
     }
+    // What the host reported, where the failure is the host's refusal.
+    HostError hostError() const { return hostError_; }
+    void recordHostError(HostError error) { hostError_ = error; }
     void addNote(std::string note) {
         if (cause_) {
             cause_->note = std::move(note);
@@ -95,6 +98,7 @@ class RunFailure {
     FailureClass failureClass_;
     std::uint32_t location_;
     std::optional<FailureCause> cause_;
+    HostError hostError_ = HostError::None;
 };
 
 // The place in the source that called a failing operation. Taken by default arguments,

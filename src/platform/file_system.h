@@ -68,6 +68,7 @@ struct HostEntry {
         Fifo,         // a named pipe: its opening waits for the other side
         Other,        // a socket, a link that leads nowhere
         Missing,      // see hostPath and missingPart
+        Refused,      // the host refused this run the folder hostPath, on the way to the name
         NoSuchDrive,  // the name's drive is none of the host's
     };
 
@@ -84,6 +85,7 @@ struct HostEntry {
     // The near matches tie as the best answer, which makes the name ambiguous.
     bool ambiguous = false;
     std::uint64_t size = 0;
+    bool readable = false;        // the entry may be opened for reading
     bool writable = false;        // the entry may be opened for writing
     bool folderWritable = false;  // a new entry may be made in the folder that holds it
     // A terminal the program runs on (its keyboard and screen), which opening for
@@ -95,6 +97,12 @@ struct HostEntry {
     // the file can only be written in place; see openForReplacement).
     HostError openingError = HostError::None;
     HostError replacementError = HostError::None;
+    // Who owns the entry, or for Missing and Refused the folder hostPath, and how it may
+    // be used, in the host's words ("owner bbs, mode 700"): for the message of a refusal.
+    // Empty where the host cannot tell.
+    std::string ownership{};
+    // Who the run is, in the host's words ("uid 1501").
+    std::string runsAs{};
     // Together: the same host file, whatever names lead to it.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

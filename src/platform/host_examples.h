@@ -14,6 +14,10 @@ struct HostExamples {
     char separator;                // between a folder and its entries in a host path
     // How fchron.cfg's lines get CR LF with nothing but the host's own tools.
     std::string_view lineEndFix;
+    // What the host calls a refusal for want of permission ("permission denied").
+    std::string_view refusalWord;
+    // Why a file may be written but not replaced, in the host's terms.
+    std::string_view inPlaceReasons;
 };
 
 const HostExamples& hostExamples();

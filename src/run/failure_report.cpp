@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/host_examples.h"
 #include "text/visible_text.h"
 
 namespace fchron {
@@ -66,12 +67,26 @@ std::string describeMissing(const HostEntry& entry) {
 
 }  // namespace
 
+std::string describeRefusal(const HostEntry& entry, std::string_view done) {
+    std::string text = std::string(hostExamples().refusalWord) + ": " + visibleText(entry.hostPath);
+    if (!entry.ownership.empty()) {
+        text += " (" + entry.ownership + ")";
+    }
+    text += " cannot be " + std::string(done);
+    if (!entry.runsAs.empty()) {
+        text += " by " + entry.runsAs;
+    }
+    return text;
+}
+
 std::string describeHostEntry(const HostEntry& entry, std::string_view resolvedName) {
     switch (entry.kind) {
         case HostEntry::Kind::NoSuchDrive:
             return "there is no drive " + visibleText(resolvedName.substr(0, 2));
         case HostEntry::Kind::Missing:
             return describeMissing(entry);
+        case HostEntry::Kind::Refused:
+            return describeRefusal(entry, "read");
         default:
             return visibleText(entry.hostPath) +
                    (entry.runsTerminal ? ", the terminal fchron runs on" : "");
@@ -80,17 +95,53 @@ std::string describeHostEntry(const HostEntry& entry, std::string_view resolvedN
 
 namespace {
 
+bool isWriting(FileAction action) {
+    return action == FileAction::OpenForWriting || action == FileAction::Write ||
+           action == FileAction::Close || action == FileAction::WhileWriting;
+}
+
 // A file being written that is not there yet: the bulletin is made under a name of its
 // own and becomes the file only when it is complete, so a failure finds no file of that
 // name. Where it was to go is what tells the sysop where the disk filled.
 bool isFileBeingMade(const FailureCause& cause) {
-    const bool writing = cause.action == FileAction::Write || cause.action == FileAction::Close ||
-                         cause.action == FileAction::WhileWriting;
+    const bool writing = isWriting(cause.action) && cause.action != FileAction::OpenForWriting;
     return writing && cause.host && cause.host->kind == HostEntry::Kind::Missing &&
            cause.host->folderExists && !cause.host->ambiguous && !cause.host->missingPart.empty();
 }
 
-std::string placeOf(const FailureCause& cause) {
+// What of the entry the host refused the run, if a refusal for want of permission
+// explains the failure: the file it may not read or write, or the folder that takes no
+// new file.
+std::optional<std::string> refusalOf(const FailureCause& cause, const RunFailure& failure) {
+    const int number = failure.number();
+    const bool refused =
+        number == failure::PathFileAccessError ||
+        (number == failure::PermissionDenied && failure.hostError() != HostError::SharingConflict);
+    if (!refused) {
+        return std::nullopt;
+    }
+    const HostEntry& entry = *cause.host;
+    const bool writing = isWriting(cause.action);
+    switch (entry.kind) {
+        case HostEntry::Kind::File:
+            if (writing ? !entry.writable : !entry.readable) {
+                return describeRefusal(entry, writing ? "written" : "read");
+            }
+            return std::nullopt;
+        case HostEntry::Kind::Missing:
+            if (writing && entry.folderExists && !entry.folderWritable) {
+                return describeRefusal(entry, "written");
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string placeOf(const FailureCause& cause, const RunFailure& failure) {
+    if (const std::optional<std::string> refusal = refusalOf(cause, failure)) {
+        return *refusal;
+    }
     if (isFileBeingMade(cause)) {
         const std::string& folder = cause.host->hostPath;
         const bool endsInSeparator = !folder.empty() && folder.back() == '/';
@@ -107,8 +158,13 @@ std::string describeFailure(const RunFailure& failure) {
         return std::string(failure.message());
     }
     std::string text = std::string(actionText(cause->action)) + " " + shownName(cause->fileName);
-    if (cause->host) {
-        text += " (" + placeOf(*cause) + ")";
+    std::string place = cause->host ? placeOf(*cause, failure) : std::string();
+    if (failure.hostError() == HostError::SharingConflict) {
+        // Windows' sharing of open files, or a lock another process holds.
+        place += std::string(place.empty() ? "" : ", ") + "in use by another program";
+    }
+    if (!place.empty()) {
+        text += " (" + place + ")";
     }
     text += ": " + std::string(failure.message());
     if (!cause->note.empty()) {

@@ -15,6 +15,11 @@ namespace fchron {
 // nearly answer the missing part. `resolvedName` gives the drive a name lacks.
 std::string describeHostEntry(const HostEntry& entry, std::string_view resolvedName);
 
+// A refusal for want of permission, in the host's words: "permission denied:
+// /srv/bbs/tribbs/MWork (owner bbs, mode 700) cannot be read by uid 1501"; `done` is
+// what the run may not do ("read", "written").
+std::string describeRefusal(const HostEntry& entry, std::string_view done);
+
 // A failure as one phrase for a person: what was done to which file, where its name
 // led on the host, the failure's own message, and what else is known:
 // "cannot open C:\TRIBBS\MWORK\CALLERS.LOG (/srv/tribbs/mwork has no CALLERS.LOG): File

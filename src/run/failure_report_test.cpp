@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_examples.h"
+
 namespace fchron {
 namespace {
 
@@ -25,6 +27,18 @@ HostEntry found(std::string path) {
     HostEntry entry;
     entry.kind = HostEntry::Kind::File;
     entry.hostPath = std::move(path);
+    entry.readable = true;
+    entry.writable = true;
+    return entry;
+}
+
+// An entry the host refuses the run, with what the host says of its owner.
+HostEntry refused(HostEntry::Kind kind, std::string path) {
+    HostEntry entry;
+    entry.kind = kind;
+    entry.hostPath = std::move(path);
+    entry.ownership = "owner bbs, mode 700";
+    entry.runsAs = "uid 1501";
     return entry;
 }
 
@@ -72,6 +86,67 @@ TEST(FailureReportTest, WhereANameLedIsToldForEveryKindOfEntry) {
     for (const Case& c : cases) {
         EXPECT_EQ(describeHostEntry(c.entry, "D:\\X"), c.said);
     }
+}
+
+// A refusal for want of permission names what was refused, its owner and mode, and who
+// the run is, in the host's word for it; never a name that is missing.
+TEST(FailureReportTest, RefusedPermissionsNameOwnerModeAndUser) {
+    const std::string denied = std::string(hostExamples().refusalWord) + ": ";
+    const std::string log = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
+    EXPECT_EQ(
+        describeFailure(withCause(failure::PathFileAccessError,
+                                  {FileAction::OpenForReading, log,
+                                   refused(HostEntry::Kind::Refused, "/srv/bbs/tribbs/MWork")})),
+        "cannot open C:\\TRIBBS\\MWORK\\CALLERS.LOG (" + denied +
+            "/srv/bbs/tribbs/MWork (owner bbs, mode 700) cannot be read by uid 1501): "
+            "Path/File access error");
+    HostEntry file = refused(HostEntry::Kind::File, "/srv/bbs/tribbs/MWork/Callers.Log");
+    EXPECT_EQ(describeFailure(
+                  withCause(failure::PathFileAccessError, {FileAction::OpenForReading, log, file})),
+              "cannot open C:\\TRIBBS\\MWORK\\CALLERS.LOG (" + denied +
+                  "/srv/bbs/tribbs/MWork/Callers.Log (owner bbs, mode 700) cannot be read by uid "
+                  "1501): Path/File access error");
+    // A file that may be read and written is no refusal, whatever failed.
+    file.readable = file.writable = true;
+    EXPECT_EQ(describeFailure(
+                  withCause(failure::PathFileAccessError, {FileAction::OpenForWriting, log, file})),
+              "cannot write C:\\TRIBBS\\MWORK\\CALLERS.LOG (/srv/bbs/tribbs/MWork/Callers.Log): "
+              "Path/File access error");
+    // A bulletin folder that takes no new file, and a refusal that did not cause the failure.
+    HostEntry folder = refused(HostEntry::Kind::Missing, "/srv/bbs/tribbs/Bulletin");
+    folder.missingPart = "UPLOAD.BBS";
+    folder.folderExists = true;
+    const std::string bulletin = "C:\\TRIBBS\\BULLETIN\\UPLOAD.BBS";
+    EXPECT_EQ(describeFailure(withCause(failure::PathFileAccessError,
+                                        {FileAction::OpenForWriting, bulletin, folder})),
+              "cannot write C:\\TRIBBS\\BULLETIN\\UPLOAD.BBS (" + denied +
+                  "/srv/bbs/tribbs/Bulletin (owner bbs, mode 700) cannot be written by uid "
+                  "1501): Path/File access error");
+    EXPECT_EQ(describeFailure(
+                  withCause(failure::TooManyFiles, {FileAction::OpenForWriting, bulletin, folder})),
+              "cannot write C:\\TRIBBS\\BULLETIN\\UPLOAD.BBS (/srv/bbs/tribbs/Bulletin has no "
+              "UPLOAD.BBS): Too many files");
+}
+
+// A file another program holds open, as Windows refuses it, is said to be in use.
+TEST(FailureReportTest, SharingConflictIsAFileInUse) {
+    RunFailure failure = withCause(
+        failure::PermissionDenied,
+        {FileAction::OpenForWriting, "C:\\BBS\\UPLOAD.BBS", found("D:\\BBS\\upload.bbs")});
+    failure.recordHostError(HostError::SharingConflict);
+    EXPECT_EQ(describeFailure(failure),
+              "cannot write C:\\BBS\\UPLOAD.BBS (D:\\BBS\\upload.bbs, in use by another "
+              "program): Permission denied");
+    RunFailure unlooked = withCause(failure::PermissionDenied, {FileAction::Read, "X.LOG"});
+    unlooked.recordHostError(HostError::SharingConflict);
+    EXPECT_EQ(describeFailure(unlooked),
+              "cannot read X.LOG (in use by another program): "
+              "Permission denied");
+    // A write-protected disk is refused with the same number, and is no file in use.
+    RunFailure writeProtected =
+        withCause(failure::PermissionDenied, {FileAction::Write, "X.LOG", found("/x.log")});
+    writeProtected.recordHostError(HostError::WriteProtected);
+    EXPECT_EQ(describeFailure(writeProtected), "cannot write X.LOG (/x.log): Permission denied");
 }
 
 TEST(FailureReportTest, NamesAreShownSafely) {

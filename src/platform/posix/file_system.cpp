@@ -17,6 +17,7 @@
 #include "platform/entry_choice.h"
 #include "platform/name_components.h"
 #include "platform/posix/host_error.h"
+#include "platform/posix/ownership.h"
 #include "platform/posix/replacement.h"
 #include "platform/posix/retry_interrupted.h"
 #include "platform/posix/runs_terminal.h"
@@ -308,9 +309,17 @@ PosixFileSystem::Search PosixFileSystem::search(const std::string& resolvedName)
                     std::move(match.nearMatches),
                     match.ambiguous};
         }
+        const std::string folder = path;
         path = joinPath(path, *match.entry);
-        if (!last && !isFolder(path)) {
-            return {HostError::PathNotFound, {}, path};
+        if (!last) {
+            struct stat status {};
+            if (::stat(path.c_str(), &status) != 0 && errno == EACCES) {
+                // A folder listed but not searched: its entry is there, no more is known.
+                return {HostError::AccessDenied, {}, folder, component};
+            }
+            if (!S_ISDIR(status.st_mode)) {
+                return {HostError::PathNotFound, {}, path};
+            }
         }
     }
     return {HostError::None, path};
@@ -323,8 +332,17 @@ HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
         entry.kind = HostEntry::Kind::NoSuchDrive;
         return entry;
     }
+    entry.runsAs = runsAsText();
+    if (found.error == HostError::AccessDenied) {
+        // A folder on the way that may not be listed: its entries are there, unseen.
+        entry.kind = HostEntry::Kind::Refused;
+        entry.hostPath = shownPath(found.stoppedAt);
+        entry.ownership = ownershipAt(found.stoppedAt);
+        return entry;
+    }
     if (found.error != HostError::None) {
         entry.hostPath = shownPath(found.stoppedAt);
+        entry.ownership = ownershipAt(found.stoppedAt);
         entry.missingPart = found.missingPart;
         entry.folderExists = found.error == HostError::NotFound;
         entry.folderWritable = entry.folderExists && mayMakeEntryIn(found.stoppedAt);
@@ -336,6 +354,14 @@ HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
     struct stat status {};
     // A link is followed: it is the file it leads to that is read or replaced.
     if (::stat(found.path.c_str(), &status) != 0) {
+        const std::optional<std::string> unsearchable =
+            errno == EACCES ? firstUnsearchableFolder(found.path) : std::nullopt;
+        if (unsearchable) {
+            entry.kind = HostEntry::Kind::Refused;
+            entry.hostPath = shownPath(*unsearchable);
+            entry.ownership = ownershipAt(*unsearchable);
+            return entry;
+        }
         entry.kind = HostEntry::Kind::Other;
         entry.openingError = hostErrorOf(errno, PosixRequest::Open, false);
         entry.replacementError = replacementForecastFor(found.path);
@@ -347,6 +373,8 @@ HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
     }
     entry.runsTerminal = isRunsTerminal(status);
     entry.size = static_cast<std::uint64_t>(status.st_size);
+    entry.ownership = ownershipOf(status);
+    entry.readable = ::access(found.path.c_str(), R_OK) == 0;
     entry.writable = mayWrite(found.path);
     entry.folderWritable = mayMakeEntryIn(folderOf(found.path));
     entry.device = static_cast<std::uint64_t>(status.st_dev);

@@ -184,6 +184,7 @@ HostEntry FakeFileSystem::lookUp(const std::string& resolvedName) {
             node.characterDevice ? HostEntry::Kind::CharacterDevice : HostEntry::Kind::File;
         entry.hostPath = key;
         entry.size = node.bytes.size();
+        entry.readable = true;
         entry.writable = !node.readOnly;
         entry.folderWritable = true;
         entry.device = 1;

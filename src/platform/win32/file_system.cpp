@@ -13,6 +13,7 @@
 #include "platform/win32/file_identity.h"
 #include "platform/win32/folder_entry.h"
 #include "platform/win32/host_error.h"
+#include "platform/win32/ownership.h"
 #include "platform/win32/replacement.h"
 #include "platform/win32/runs_terminal.h"
 #include "platform/win32/wide_text.h"
@@ -262,8 +263,17 @@ HostEntry Win32FileSystem::lookUp(const std::string& resolvedName) {
         entry.kind = HostEntry::Kind::NoSuchDrive;
         return entry;
     }
+    entry.runsAs = runsAsText();
+    if (found.error == HostError::AccessDenied) {
+        // A folder on the way that may not be listed: its entries are there, unseen.
+        entry.kind = HostEntry::Kind::Refused;
+        entry.hostPath = shownPath(found.stoppedAt);
+        entry.ownership = ownershipAt(found.stoppedAt);
+        return entry;
+    }
     if (found.error != HostError::None) {
         entry.hostPath = shownPath(found.stoppedAt);
+        entry.ownership = ownershipAt(found.stoppedAt);
         entry.missingPart = found.missingPart;
         entry.folderExists = found.error == HostError::NotFound;
         entry.folderWritable = entry.folderExists && mayMakeEntryIn(found.stoppedAt);
@@ -295,6 +305,8 @@ HostEntry Win32FileSystem::lookUp(const std::string& resolvedName) {
     entry.size =
         (static_cast<std::uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
     entry.folderWritable = mayMakeEntryIn(folderOf(found.path));
+    entry.ownership = ownershipAt(found.path);
+    entry.readable = folder || mayOpen(found.path, FILE_READ_DATA);
     if (folder) {
         entry.writable = mayMakeEntryIn(found.path);
     } else if (entry.kind == HostEntry::Kind::File) {

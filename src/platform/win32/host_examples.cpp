@@ -9,7 +9,9 @@ const HostExamples& hostExamples() {
         "D:\\BBS\\fchron.log",
         "%USERPROFILE%",
         '\\',
-        "save it again in Notepad with Windows (CRLF) line ends"};
+        "save it again in Notepad with Windows (CRLF) line ends",
+        "access denied",
+        "another program holds it open, or its permissions let it be written but not replaced"};
     return examples;
 }
 

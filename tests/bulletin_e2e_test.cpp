@@ -182,14 +182,18 @@ TEST(BulletinFault, BulletinPathIsAFolder) {
 }
 
 TEST(BulletinFault, ReadOnlyBulletinIsLeftUntouched) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes read-only files";
-    }
+    // Root writes read-only files: the run is nobody's then.
+    const bool root = geteuid() == 0;
     DemoBbs bbs(testData("few.log"));
     const std::string old = bbs.dir / "tribbs/bulletin/upload.bbs";
     writeFile(old, "old bulletin\r\n");
+    if (root) {
+        shareWithEveryone(bbs);
+    }
     chmod(old.c_str(), 0444);
-    const RunResult run = runFchron(bbs.dir.path());
+    RunOptions options;
+    options.asUser = root ? static_cast<long>(nobody) : -1;
+    const RunResult run = runFchron(bbs.dir.path(), options);
     EXPECT_TRUE(run.standardOutput.ends_with(trapped("Fatal Error")));
     EXPECT_EQ(readFile(old), "old bulletin\r\n");
 }

@@ -153,18 +153,24 @@ TEST(Check, LineFeedsOnlyLogIsSaidToReadAsOneLine) {
 // The bulletin's folder takes no new file: a new bulletin cannot be made there, and an
 // existing one is written over in place.
 TEST(Check, BulletinFolderThatTakesNoNewFile) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root makes files in any folder";
-    }
+    // Root makes files in any folder: the checks run as nobody then.
+    const bool root = geteuid() == 0;
     DemoBbs bbs(oneUpload);
+    if (root) {
+        shareWithEveryone(bbs);
+    }
+    RunOptions options;
+    options.arguments = {"--check"};
+    options.asUser = root ? static_cast<long>(nobody) : -1;
     chmod((bbs.dir / "tribbs/bulletin").c_str(), 0555);
-    RunResult run = check(bbs.dir.path());
+    RunResult run = runFchron(bbs.dir.path(), options);
     EXPECT_EQ(run.exitCode, 1);
     expectSays(run, "  its folder takes no new file\n");
     chmod((bbs.dir / "tribbs/bulletin").c_str(), 0755);
     writeFile(bbs.dir / "tribbs/bulletin/upload.bbs", "old\r\n");
+    chmod((bbs.dir / "tribbs/bulletin/upload.bbs").c_str(), 0666);
     chmod((bbs.dir / "tribbs/bulletin").c_str(), 0555);
-    run = check(bbs.dir.path());
+    run = runFchron(bbs.dir.path(), options);
     EXPECT_EQ(run.exitCode, 0);
     expectSays(run, "  its folder takes no new file: the bulletin is written over it in place\n");
 }

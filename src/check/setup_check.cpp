@@ -32,7 +32,7 @@ bool sameFile(const HostEntry& a, const std::optional<HostEntry>& b) {
 
 class SetupCheck {
   public:
-    SetupCheck(FileSystem& files, const DriveHintSource* drives)
+    SetupCheck(FileSystem& files, const HintSource* drives)
         : files_(files), reader_(files, nullptr), hints_(files, drives) {}
 
     CheckResult run() {
@@ -111,6 +111,7 @@ class SetupCheck {
         if (entry.kind == HostEntry::Kind::Missing || entry.kind == HostEntry::Kind::NoSuchDrive) {
             say("  not found: " + describeHostEntry(entry, *dosName));
             hint(hints_.forMissingName(*dosName));
+            hint(hints_.forShortName(entry));
             return entry;
         }
         if (entry.kind == HostEntry::Kind::Refused) {
@@ -136,6 +137,12 @@ class SetupCheck {
     bool checkConfig() {
         say("fchron.cfg");
         configEntry_ = describeFile("fchron.cfg", true);
+        if (configEntry_ && configEntry_->kind == HostEntry::Kind::Missing) {
+            if (const std::optional<ConfigNearby> nearby = hints_.forConfigNearby()) {
+                hint(nearby->hint);
+                result_.runHint = nearby->tryFolder;
+            }
+        }
         try {
             openConfig(reader_);
         } catch (RunFailure& failure) {
@@ -159,11 +166,14 @@ class SetupCheck {
         static const char* const labels[] = {
             "line 1, BBS name:     ", "line 2, TriBBS folder:", "line 3, bulletin:     "};
         bool more = true;
+        std::optional<ByteString> firstLine;
         for (const char* label : labels) {
             std::string shown = "missing";
             if (more) {
                 try {
-                    shown = quotedVisibleText(reader_.readLine(fileNumber));
+                    const ByteString line = reader_.readLine(fileNumber);
+                    firstLine = firstLine ? firstLine : line;
+                    shown = quotedVisibleText(line);
                 } catch (const RunFailure&) {
                     more = false;
                 }
@@ -171,6 +181,9 @@ class SetupCheck {
             say(std::string("  ") + label + " " + shown);
         }
         closeQuietly();
+        if (firstLine) {
+            hint(SetupHints::forConfigText(*firstLine));
+        }
     }
 
     void checkCallerLog() {
@@ -278,6 +291,7 @@ class SetupCheck {
             case HostEntry::Kind::NoSuchDrive:
                 say("  not found: " + describeHostEntry(entry, dosName));
                 hint(hints_.forMissingName(dosName));
+                hint(hints_.forShortName(entry));
                 predict(failure::PathNotFound, dosName, entry);
                 return;
             case HostEntry::Kind::Refused:
@@ -380,7 +394,7 @@ class SetupCheck {
 
 }  // namespace
 
-CheckResult checkSetup(FileSystem& files, const DriveHintSource* drives) {
+CheckResult checkSetup(FileSystem& files, const HintSource* drives) {
     return SetupCheck(files, drives).run();
 }
 

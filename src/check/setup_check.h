@@ -17,12 +17,14 @@ struct CheckResult {
     std::optional<RunFailure> failure;
     std::optional<RunPhase> trap;  // the trap that would take the failure
     bool hinted = false;           // the report holds a hint beyond what a run would say
+    // A hint short enough for a failed run's line to end with ("try -C /srv/bbs").
+    std::string runHint;
 };
 
 // Reads fchron.cfg and scans the caller log with the run's own operations, and looks
 // up the bulletin's place, to say what a run would find and do. Files are opened for
 // reading only: nothing is created, changed or removed. Bytes from the files are
 // shown safely. With a source for them, names not found get hints about drives.
-CheckResult checkSetup(FileSystem& files, const DriveHintSource* drives = nullptr);
+CheckResult checkSetup(FileSystem& files, const HintSource* drives = nullptr);
 
 }  // namespace fchron

@@ -1,6 +1,10 @@
 #include "check/setup_hints.h"
 
+#include <algorithm>
+
 #include "cli/bulletin_preview.h"
+#include "platform/dos_name.h"
+#include "platform/folder_listing.h"
 #include "platform/shell_word.h"
 #include "text/visible_text.h"
 
@@ -9,6 +13,10 @@ namespace fchron {
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// How far below the working folder fchron.cfg is looked for, and how many folders are
+// listed at most on the way, so that a hint never walks a whole disk.
+constexpr int configSearchDepth = 3;
+constexpr std::size_t mostFoldersListed = 1000;
 
 bool found(const HostEntry& entry) {
     return entry.kind != HostEntry::Kind::Missing && entry.kind != HostEntry::Kind::NoSuchDrive;
@@ -41,6 +49,80 @@ bool holdsUtf8(std::string_view text) {
         }
     }
     return false;
+}
+
+std::string listOf(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == names.size() ? " and " : ", ";
+        }
+        list += visibleText(names[i]);
+    }
+    return list;
+}
+
+// The folders one level below each of `folders`, each a folder of its own and none
+// hidden, in byte order; `listed` counts the folders listed.
+std::vector<std::string> foldersBelow(const std::vector<std::string>& folders,
+                                      std::size_t& listed) {
+    std::vector<std::string> below;
+    for (const std::string& folder : folders) {
+        if (++listed > mostFoldersListed) {
+            break;
+        }
+        for (const ListedEntry& entry : listFolder(folder)) {
+            if (entry.isFolder && !entry.name.starts_with('.')) {
+                below.push_back(hostPathIn(folder, entry.name));
+            }
+        }
+    }
+    std::sort(below.begin(), below.end());
+    return below;
+}
+
+// A short name as DOSBox makes one for a long host name: up to six characters, "~",
+// a number, and the extension ("TRIBBS~1", "UPLOAD~2.BBS").
+struct ShortName {
+    std::string base;
+    std::string extension;
+};
+
+std::optional<ShortName> shortNameOf(std::string_view part) {
+    const std::size_t tilde = part.find('~');
+    const std::size_t dot = part.find('.');
+    const std::size_t digitsEnd = dot == std::string_view::npos ? part.size() : dot;
+    if (tilde == 0 || tilde == std::string_view::npos || tilde + 1 >= digitsEnd || dot < tilde) {
+        return std::nullopt;
+    }
+    for (std::size_t at = tilde + 1; at < digitsEnd; ++at) {
+        if (part[at] < '0' || part[at] > '9') {
+            return std::nullopt;
+        }
+    }
+    return ShortName{std::string(part.substr(0, tilde)),
+                     dot == std::string_view::npos ? "" : std::string(part.substr(dot + 1))};
+}
+
+// Whether DOSBox would show this host name by a short name that begins with the
+// short name's base and has its extension: a long name, its spaces dropped, in capitals.
+bool mayBeShownAs(const ShortName& shown, std::string_view hostName) {
+    std::string name;
+    for (const char c : hostName) {
+        if (c != ' ') {
+            name += upperAscii(c);
+        }
+    }
+    const std::optional<std::string> form = dosFormOf(hostName);
+    if (form && *form == name) {
+        return false;  // a DOS name already: DOSBox shows it as it is
+    }
+    // The extension is what follows the last dot; the dots before it are dropped.
+    const std::size_t dot = name.find_last_of('.');
+    std::string base = name.substr(0, dot);
+    std::erase(base, '.');
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1, 3);
+    return base.starts_with(shown.base) && extension == shown.extension;
 }
 
 }  // namespace
@@ -96,6 +178,92 @@ std::optional<std::string> SetupHints::forBbsName(std::string_view bbsName) {
     }
     return "hint: line 1 " + what + ", which callers' code page 437 terminals show as \"" +
            renderBulletinPreview(bbsName, false) + "\"";
+}
+
+bool SetupHints::holdsConfig(const std::string& folder) const {
+    return drives_->lookUpOnDrive('C', folder, "C:\\FCHRON.CFG").kind == HostEntry::Kind::File;
+}
+
+std::optional<ConfigNearby> SetupHints::forConfigNearby() {
+    if (!drives_ || drives_->foldersAbove.empty() || !drives_->lookUpOnDrive) {
+        return std::nullopt;
+    }
+    // The slips in the order they are made: -C forgotten or pointed too high (a level
+    // below), pointed one folder too low (the one above), or beside the right one.
+    const std::vector<std::string>& above = drives_->foldersAbove;
+    std::vector<std::vector<std::string>> groups;
+    std::size_t listed = 0;
+    std::vector<std::string> level{above.front()};
+    for (int depth = 1; depth <= configSearchDepth; ++depth) {
+        level = foldersBelow(level, listed);
+        groups.push_back(level);
+    }
+    if (above.size() > 1) {
+        groups.push_back({above[1]});
+        std::vector<std::string> beside = foldersBelow({above[1]}, listed);
+        std::erase(beside, above.front());
+        groups.push_back(std::move(beside));
+    }
+    for (const std::vector<std::string>& group : groups) {
+        std::vector<std::string> holding;
+        std::copy_if(group.begin(), group.end(), std::back_inserter(holding),
+                     [this](const std::string& folder) { return holdsConfig(folder); });
+        if (!holding.empty()) {
+            const std::string tryFolder = "try -C " + shellWord(holding.front());
+            return ConfigNearby{"hint: no fchron.cfg here, but " + listOf(holding) +
+                                    (holding.size() == 1 ? " holds one: " : " hold one: ") +
+                                    tryFolder,
+                                tryFolder};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SetupHints::forShortName(const HostEntry& missing) {
+    const std::optional<ShortName> shown = shortNameOf(missing.missingPart);
+    if (missing.kind != HostEntry::Kind::Missing || !shown) {
+        return std::nullopt;
+    }
+    std::vector<std::string> fitting;
+    for (const ListedEntry& entry : listFolder(missing.hostPath)) {
+        if (mayBeShownAs(*shown, entry.name)) {
+            fitting.push_back(entry.name);
+        }
+    }
+    const std::string part = visibleText(missing.missingPart);
+    const std::string said =
+        "hint: " + part + " is a short name, as DOSBox shows a long host name to DOS programs";
+    if (fitting.empty()) {
+        return said + ", and no name in " + visibleText(missing.hostPath) +
+               " fits it: write the host's own name in its place";
+    }
+    if (fitting.size() > 1) {
+        std::sort(fitting.begin(), fitting.end());
+        std::vector<std::string> quoted;
+        for (const std::string& name : fitting) {
+            quoted.push_back(quotedVisibleText(name));
+        }
+        return said + "; " + listOf(quoted) + " fit it: write the host's own name in its place";
+    }
+    const std::string& name = fitting.front();
+    if (!dosFormOf(name)) {
+        return said + "; here it is most likely " + quotedVisibleText(name) +
+               ", which no DOS name can stand for: give it a name of eight plus three "
+               "characters";
+    }
+    return said + "; here it is most likely " + quotedVisibleText(name) + ": write " +
+           quotedVisibleText(name) + " in its place";
+}
+
+std::optional<std::string> SetupHints::forConfigText(std::string_view firstLine) {
+    const bool little = firstLine.starts_with("\xFF\xFE");
+    if (!little && !firstLine.starts_with("\xFE\xFF")) {
+        return std::nullopt;
+    }
+    return std::string("hint: fchron.cfg is UTF-16 text (it begins with ") +
+           (little ? "FF FE" : "FE FF") +
+           ", as Notepad saves \"Unicode\"), which a run reads byte by byte: save it as "
+           "ANSI or UTF-8";
 }
 
 }  // namespace fchron

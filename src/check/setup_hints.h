@@ -12,8 +12,8 @@
 
 namespace fchron {
 
-// What the hints about drives ask of the host beyond the run's own file system.
-struct DriveHintSource {
+// What the hints of --check ask of the host beyond the run's own file system.
+struct HintSource {
     // The drive letters --drive gives a folder: those are as the sysop meant them.
     std::string givenDrives;
     // The working folder, which holds fchron.cfg, and each folder above it, nearest
@@ -26,12 +26,19 @@ struct DriveHintSource {
         lookUpOnDrive;
 };
 
+// fchron.cfg found near the working folder: the hint of --check, and the few words a
+// failed run's line ends with ("try -C /srv/bbs").
+struct ConfigNearby {
+    std::string hint;
+    std::string tryFolder;
+};
+
 // Hints for --check: words on its report where a setup likely means something other
 // than what a run does with it. They change nothing a run would do.
 class SetupHints {
   public:
     // Without a source the check gives no hints about drives.
-    SetupHints(FileSystem& files, const DriveHintSource* drives) : files_(files), drives_(drives) {}
+    SetupHints(FileSystem& files, const HintSource* drives) : files_(files), drives_(drives) {}
 
     // For a name with a drive that is not found: what the drive is here and, where a
     // folder from the working folder up holds the first part that is missing, the
@@ -42,11 +49,27 @@ class SetupHints {
     // as the callers' code page 437 terminals will show them.
     static std::optional<std::string> forBbsName(std::string_view bbsName);
 
+    // For fchron.cfg not found in the working folder: the folders near it that hold one,
+    // the first of these groups to have any: each level below it (three at most), the
+    // folder above it, the folders beside it.
+    std::optional<ConfigNearby> forConfigNearby();
+
+    // For a name not found whose missing part is a short name of the kind DOSBox shows
+    // for a long host name ("TRIBBS~1" for "TriBBS Files"): what it stands for, and
+    // the host entry it most likely means where exactly one of the folder's fits.
+    std::optional<std::string> forShortName(const HostEntry& missing);
+
+    // For fchron.cfg's first line as read: UTF-16 text (Notepad's "Unicode"), which a
+    // run reads byte by byte.
+    static std::optional<std::string> forConfigText(std::string_view firstLine);
+
   private:
     std::optional<std::string> driveHint(const ByteString& resolvedName);
 
+    bool holdsConfig(const std::string& folder) const;
+
     FileSystem& files_;
-    const DriveHintSource* drives_;
+    const HintSource* drives_;
     std::set<std::string> given_;
 };
 

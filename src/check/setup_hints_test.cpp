@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
+#include "platform/folder_listing.h"
 #include "platform/host.h"
+#include "platform/shell_word.h"
 
 namespace fchron {
 namespace {
@@ -51,7 +53,7 @@ class DriveHintTest : public testing::Test {
 
     std::string root_ = scratchFolder();
     HostFileSystem files_{{{'C', root_}}};
-    DriveHintSource source_;
+    HintSource source_;
     SetupHints hints_{files_, &source_};
 };
 
@@ -120,6 +122,95 @@ TEST_F(DriveHintTest, TheSuggestionCanBeTypedAsItStands) {
     EXPECT_EQ(hintFor("C:\\TRIBBS"), "hint: C: is " + root_ + " here; " + root_ +
                                          "/it's a^Idrive holds TRIBBS: try --drive C='" + root_ +
                                          "/it'\\''s a^Idrive'");
+}
+
+// fchron.cfg not in the working folder (emulator()/fchron) but near it: the first
+// group that holds one, each level below, then the folder above, then those beside.
+TEST_F(DriveHintTest, ConfigNearbyInTheOrderTheSlipsAreMade) {
+    const std::string here = emulator() + "/fchron";
+    const auto config = [](const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/FCHRON.CFG") << "x\r\n";
+    };
+    const auto hinted = [this]() {
+        const std::optional<ConfigNearby> nearby = hints_.forConfigNearby();
+        return nearby ? nearby->hint + " | " + nearby->tryFolder : "none";
+    };
+    const auto said = [](const std::string& folders, const std::string& verb,
+                         const std::string& first) {
+        return "hint: no fchron.cfg here, but " + folders + " " + verb + " one: try -C " +
+               shellWord(first) + " | try -C " + shellWord(first);
+    };
+    EXPECT_EQ(hinted(), "none");
+    // Hidden folders and those four levels down are not looked into.
+    config(here + "/.git");
+    config(here + "/a/b/c/d");
+    EXPECT_EQ(hinted(), "none");
+
+    config(emulator() + "/beside");
+    const std::string beside = hostPathIn(emulator(), "beside");
+    EXPECT_EQ(hinted(), said(beside, "holds", beside));
+    config(emulator());
+    EXPECT_EQ(hinted(), said(emulator(), "holds", emulator()));
+    const std::string twoDown = hostPathIn(hostPathIn(here, "a"), "b");
+    config(here + "/a/b");
+    EXPECT_EQ(hinted(), said(twoDown, "holds", twoDown));
+    config(here + "/y");
+    config(here + "/z");
+    EXPECT_EQ(hinted(), said(hostPathIn(here, "y") + " and " + hostPathIn(here, "z"), "hold",
+                             hostPathIn(here, "y")));
+    SetupHints withoutSource(files_, nullptr);
+    EXPECT_EQ(withoutSource.forConfigNearby(), std::nullopt);
+}
+
+// A short name of DOSBox's for a long host name: what it stands for, and the entry of
+// the folder it most likely means where exactly one fits.
+TEST_F(DriveHintTest, ShortNamesAsDosBoxShowsThem) {
+    const auto missingIn = [](const std::string& folder, const std::string& part) {
+        HostEntry entry;
+        entry.hostPath = folder;
+        entry.missingPart = part;
+        return entry;
+    };
+    const std::string said =
+        "hint: TRIBBS~1 is a short name, as DOSBox shows a long host name to DOS programs";
+    const std::string drive = emulator();
+    std::filesystem::create_directories(drive + "/TriBBS Files");
+    std::filesystem::create_directories(drive + "/TRIBBS2");  // a DOS name: shown as it is
+    EXPECT_EQ(hints_.forShortName(missingIn(drive, "TRIBBS~1")),
+              said +
+                  "; here it is most likely \"TriBBS Files\": write \"TriBBS Files\" in its "
+                  "place");
+    std::filesystem::create_directories(drive + "/TriBBS Archive");
+    EXPECT_EQ(hints_.forShortName(missingIn(drive, "TRIBBS~1")),
+              said +
+                  "; \"TriBBS Archive\" and \"TriBBS Files\" fit it: write the host's own "
+                  "name in its place");
+    // The extension follows the last dot; a name of two dots has no DOS form here.
+    std::filesystem::create_directories(drive + "/tribbs.old.bak");
+    EXPECT_EQ(hints_.forShortName(missingIn(drive, "TRIBBS~1.BAK")),
+              "hint: TRIBBS~1.BAK is a short name, as DOSBox shows a long host name to DOS "
+              "programs; here it is most likely \"tribbs.old.bak\", which no DOS name can stand "
+              "for: give it a name of eight plus three characters");
+    EXPECT_EQ(hints_.forShortName(missingIn(drive + "/fchron", "TRIBBS~1")),
+              said + ", and no name in " + drive +
+                  "/fchron fits it: write the host's own name in its place");
+    // The extension is part of the short name.
+    std::ofstream(drive + "/Upload list.bbs") << "x";
+    EXPECT_NE(hints_.forShortName(missingIn(drive, "UPLOAD~1.BBS"))->find("\"Upload list.bbs\""),
+              std::string::npos);
+    for (const char* notShort : {"TRIBBS", "~1", "TRIBBS~", "TRIBBS~X", "A.B~1"}) {
+        EXPECT_EQ(hints_.forShortName(missingIn(drive, notShort)), std::nullopt) << notShort;
+    }
+}
+
+TEST(ConfigTextHintTest, UtfSixteenIsNamed) {
+    EXPECT_EQ(SetupHints::forConfigText("\xFF\xFEThe BBS"),
+              "hint: fchron.cfg is UTF-16 text (it begins with FF FE, as Notepad saves "
+              "\"Unicode\"), which a run reads byte by byte: save it as ANSI or UTF-8");
+    EXPECT_NE(SetupHints::forConfigText("\xFE\xFF\x00T")->find("FE FF"), std::string::npos);
+    EXPECT_EQ(SetupHints::forConfigText("The BBS"), std::nullopt);
+    EXPECT_EQ(SetupHints::forConfigText("\xFF"), std::nullopt);
 }
 
 TEST(BbsNameHintTest, UtfEightAndAByteOrderMarkAreShownAsCallersSeeThem) {

@@ -12,10 +12,10 @@ namespace fchron {
 
 namespace {
 
-// Hints about drives look for a drive's folder from the working folder up, each
-// tried as a run would try it.
-DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& drives) {
-    DriveHintSource source;
+// The hints look for a drive's folder from the working folder up, and for fchron.cfg
+// near it, each tried as a run would try it.
+HintSource hintSource(const CommandLine& line, const DriveFolders& drives) {
+    HintSource source;
     for (const DriveOption& drive : line.drives) {
         source.givenDrives += drive.letter;
     }
@@ -31,13 +31,18 @@ DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& dri
 
 }  // namespace
 
-bool checkHasHint(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
-    const DriveHintSource hints = driveHintSource(line, drives);
-    return checkSetup(files, &hints).hinted;
+std::string checkPointer(HostFileSystem& files, const CommandLine& line,
+                         const DriveFolders& drives) {
+    const HintSource hints = hintSource(line, drives);
+    const CheckResult checked = checkSetup(files, &hints);
+    if (!checked.runHint.empty()) {
+        return checked.runHint;
+    }
+    return checked.hinted ? "fchron --check says more" : "";
 }
 
 int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
-    const DriveHintSource hints = driveHintSource(line, drives);
+    const HintSource hints = hintSource(line, drives);
     const CheckResult result = checkSetup(files, &hints);
     const int status = result.trap ? failed : completed;
     if (line.quiet) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "cli/command_line.h"
 #include "platform/drive_folders.h"
 #include "platform/host.h"
@@ -11,7 +13,10 @@ namespace fchron {
 // 1 when a run would end with a failure, else 0.
 int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives);
 
-// Whether --check would say more of this setup than a failed run's line does.
-bool checkHasHint(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives);
+// What a failed run's line ends with where --check would say more of the setup: the
+// hint itself where it is short ("try -C /srv/bbs"), else "fchron --check says more";
+// nothing without a hint.
+std::string checkPointer(HostFileSystem& files, const CommandLine& line,
+                         const DriveFolders& drives);
 
 }  // namespace fchron

@@ -30,7 +30,7 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
     RunEnd end{quiet ? completed : code, std::nullopt};
     if (outcome.failure && (quiet || line.logFile)) {
         end.failureLine =
-            failureLine(*outcome.failure, outcome.trappedBy, checkHasHint(files, line, drives));
+            failureLine(*outcome.failure, outcome.trappedBy, checkPointer(files, line, drives));
         end.status = quiet ? failed : code;
     }
     return end;

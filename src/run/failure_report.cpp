@@ -174,13 +174,16 @@ std::string describeFailure(const RunFailure& failure) {
 }
 
 std::string failureLine(const RunFailure& failure, std::optional<RunPhase> trappedBy,
-                        bool checkSaysMore) {
+                        std::string_view pointer) {
     std::string line = "fchron: ";
     if (trappedBy) {
         line += std::string(phaseMessage(*trappedBy)) + ": ";
     }
-    return line + describeFailure(failure) + (checkSaysMore ? " (fchron --check says more)" : "") +
-           "\n";
+    line += describeFailure(failure);
+    if (!pointer.empty()) {
+        line += " (" + std::string(pointer) + ")";
+    }
+    return line + "\n";
 }
 
 }  // namespace fchron

@@ -28,9 +28,9 @@ std::string describeFailure(const RunFailure& failure);
 
 // The one line, with its line end, that a run ended by a failure writes to standard
 // error under --quiet: "fchron: " + the trap's message + ": " + the failure; for a
-// failure no trap took, "fchron: " + the failure. Where --check has a hint for the
-// setup, the line says so at its end: "(fchron --check says more)".
+// failure no trap took, "fchron: " + the failure. A pointer, where given, ends it in
+// parentheses: "(fchron --check says more)", "(try -C /srv/bbs)".
 std::string failureLine(const RunFailure& failure, std::optional<RunPhase> trappedBy,
-                        bool checkSaysMore = false);
+                        std::string_view pointer = {});
 
 }  // namespace fchron

@@ -369,8 +369,7 @@ class SetupCheck {
     }
 
     void checkNewBulletin(const ByteString& dosName, const HostEntry& entry) {
-        say("  a file to be created: " + visibleText(entry.hostPath) + "/" +
-            visibleText(entry.missingPart));
+        say("  a file to be created: " + visibleText(entry.newFilePath));
         if (!entry.nearMatches.empty()) {
             say("  (" + describeHostEntry(entry, dosName) + ")");
         }

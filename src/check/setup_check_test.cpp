@@ -57,7 +57,8 @@ TEST_F(SetupCheckTest, GoodSetupSaysWhatARunWouldDo) {
     expectSays("caller log: C:\\TRIBBS\\MWORK\\CALLERS.LOG\n");
     expectSays("  a run finds 2 log-on lines and 2 upload lines in 4 lines\n");
     expectSays("  the newest upload, as its bulletin line: \"     @X0FTOOL.ZIP");
-    expectSays("bulletin: C:\\TRIBBS\\UPLOAD.BBS\n  a file to be created: C:\\TRIBBS/UPLOAD.BBS\n");
+    expectSays(
+        "bulletin: C:\\TRIBBS\\UPLOAD.BBS\n  a file to be created: C:\\TRIBBS\\UPLOAD.BBS\n");
     EXPECT_EQ(result.lines.back(), "A run would complete with \"Done!\".");
 }
 

@@ -79,6 +79,8 @@ struct HostEntry {
     std::string missingPart{};  // the first part of the name with no entry for it
     // Missing: only the last part is missing, so a file of that name can be created.
     bool folderExists = false;
+    // Missing, folderExists: the host path a new file of the name is made at.
+    std::string newFilePath{};
     // Missing: entries of that folder that nearly answer the part (another letter case,
     // a longer name with the same DOS form, the part without its surrounding spaces).
     std::vector<std::string> nearMatches{};

@@ -143,9 +143,7 @@ std::string placeOf(const FailureCause& cause, const RunFailure& failure) {
         return *refusal;
     }
     if (isFileBeingMade(cause)) {
-        const std::string& folder = cause.host->hostPath;
-        const bool endsInSeparator = !folder.empty() && folder.back() == '/';
-        return visibleText(folder + (endsInSeparator ? "" : "/") + cause.host->missingPart);
+        return visibleText(cause.host->newFilePath);
     }
     return describeHostEntry(*cause.host, cause.fileName);
 }

@@ -345,6 +345,7 @@ HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
         entry.ownership = ownershipAt(found.stoppedAt);
         entry.missingPart = found.missingPart;
         entry.folderExists = found.error == HostError::NotFound;
+        entry.newFilePath = entry.folderExists ? shownPath(found.path) : std::string();
         entry.folderWritable = entry.folderExists && mayMakeEntryIn(found.stoppedAt);
         entry.nearMatches = found.nearMatches;
         entry.ambiguous = found.ambiguous;

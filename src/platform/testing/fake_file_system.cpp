@@ -205,6 +205,7 @@ HostEntry FakeFileSystem::lookUp(const std::string& resolvedName) {
     entry.hostPath = folder;
     entry.missingPart = below.substr(0, below.find('\\'));
     entry.folderExists = below.find('\\') == std::string::npos;
+    entry.newFilePath = entry.folderExists ? key : std::string();
     entry.folderWritable = entry.folderExists;
     return entry;
 }

@@ -14,7 +14,7 @@ bool says(const RunResult& run, const std::string& text) {
 }
 
 // -C forgotten: the run is started one folder too high, or in the home folder as cron
-// starts it, three levels above the board's fchron.cfg.
+// starts it, three levels above the board's fchron.cfg, or one folder too low.
 TEST(Hints, ConfigNearbyIsNamedWithTheDashCThatFindsIt) {
     TempDir home;
     makeDirectories(home / "dosbox/c/fchron");
@@ -22,7 +22,8 @@ TEST(Hints, ConfigNearbyIsNamedWithTheDashCThatFindsIt) {
     writeFile(home / "dosbox/c/tribbs/mwork/callers.log", testData("few.log"));
     writeFile(home / "dosbox/c/fchron/fchron.cfg", "Test BBS\r\nC:\\TRIBBS\r\nC:\\UP.BBS\r\n");
     const std::string board = home / "dosbox/c/fchron";
-    for (const std::string& start : {home.path(), home / "dosbox", home / "dosbox/c/tribbs"}) {
+    makeDirectories(board + "/logs");
+    for (const std::string& start : {home.path(), home / "dosbox", board + "/logs"}) {
         SCOPED_TRACE(start);
         const RunResult quiet = runFchron(start, {"-q"});
         EXPECT_EQ(quiet.exitCode, 1);

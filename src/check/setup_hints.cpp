@@ -189,7 +189,8 @@ std::optional<ConfigNearby> SetupHints::forConfigNearby() {
         return std::nullopt;
     }
     // The slips in the order they are made: -C forgotten or pointed too high (a level
-    // below), pointed one folder too low (the one above), or beside the right one.
+    // below), or pointed one folder too low (the one above). Folders beside it are
+    // other boards as often as not.
     const std::vector<std::string>& above = drives_->foldersAbove;
     std::vector<std::vector<std::string>> groups;
     std::size_t listed = 0;
@@ -200,9 +201,6 @@ std::optional<ConfigNearby> SetupHints::forConfigNearby() {
     }
     if (above.size() > 1) {
         groups.push_back({above[1]});
-        std::vector<std::string> beside = foldersBelow({above[1]}, listed);
-        std::erase(beside, above.front());
-        groups.push_back(std::move(beside));
     }
     for (const std::vector<std::string>& group : groups) {
         std::vector<std::string> holding;

@@ -50,8 +50,8 @@ class SetupHints {
     static std::optional<std::string> forBbsName(std::string_view bbsName);
 
     // For fchron.cfg not found in the working folder: the folders near it that hold one,
-    // the first of these groups to have any: each level below it (three at most), the
-    // folder above it, the folders beside it.
+    // the first of these groups to have any: each level below it (three at most), then
+    // the folder above it.
     std::optional<ConfigNearby> forConfigNearby();
 
     // For a name not found whose missing part is a short name of the kind DOSBox shows

@@ -125,7 +125,7 @@ TEST_F(DriveHintTest, TheSuggestionCanBeTypedAsItStands) {
 }
 
 // fchron.cfg not in the working folder (emulator()/fchron) but near it: the first
-// group that holds one, each level below, then the folder above, then those beside.
+// group that holds one, each level below, then the folder above; never one beside.
 TEST_F(DriveHintTest, ConfigNearbyInTheOrderTheSlipsAreMade) {
     const std::string here = emulator() + "/fchron";
     const auto config = [](const std::string& folder) {
@@ -148,8 +148,7 @@ TEST_F(DriveHintTest, ConfigNearbyInTheOrderTheSlipsAreMade) {
     EXPECT_EQ(hinted(), "none");
 
     config(emulator() + "/beside");
-    const std::string beside = hostPathIn(emulator(), "beside");
-    EXPECT_EQ(hinted(), said(beside, "holds", beside));
+    EXPECT_EQ(hinted(), "none");
     config(emulator());
     EXPECT_EQ(hinted(), said(emulator(), "holds", emulator()));
     const std::string twoDown = hostPathIn(hostPathIn(here, "a"), "b");

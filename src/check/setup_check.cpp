@@ -304,6 +304,9 @@ class SetupCheck {
                 return;
             case HostEntry::Kind::CharacterDevice:
                 say("  a device, " + where + ", written directly");
+                if (entry.openingError != HostError::None) {
+                    predictOpening(dosName, entry);
+                }
                 return;
             case HostEntry::Kind::BlockDevice:
                 say("  a disk, " + where + ": a run never writes a bulletin over a disk");
@@ -328,8 +331,18 @@ class SetupCheck {
     // bulletin, and meets what the host reported for the link.
     void checkLinkLeadingNowhere(const ByteString& dosName, const HostEntry& entry) {
         say("  a symbolic link to no file: " + visibleText(entry.hostPath));
+        if (!predictOpening(dosName, entry)) {
+            say("  a run makes the file it leads to");
+        }
+    }
+
+    // What the run's opening for output would meet at its first opening and, where that
+    // finds no file, at the making of a new one, as the entry's look-up forecasts it.
+    // True when a run would fail there.
+    bool predictOpening(const ByteString& dosName, const HostEntry& entry) {
         try {
-            if (entry.openingError != HostError::NotFound) {
+            if (entry.openingError != HostError::None &&
+                entry.openingError != HostError::NotFound) {
                 raiseOutputOpenFailure(entry.openingError, OutputStep::FirstOpening);
             }
             if (entry.replacementError != HostError::None) {
@@ -338,9 +351,9 @@ class SetupCheck {
         } catch (RunFailure& failure) {
             failure.recordCause({FileAction::OpenForWriting, dosName, entry});
             stop(RunPhase::Main, std::move(failure));
-            return;
+            return true;
         }
-        say("  a run makes the file it leads to");
+        return false;
     }
 
     void checkExistingBulletin(const ByteString& dosName, const HostEntry& entry) {
@@ -375,6 +388,7 @@ class SetupCheck {
         }
         if (entry.folderWritable) {
             say("  its folder takes the new file");
+            predictOpening(dosName, entry);
         } else {
             say("  its folder takes no new file");
             predict(failure::PathFileAccessError, dosName, entry);

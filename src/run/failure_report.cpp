@@ -157,7 +157,8 @@ std::string describeFailure(const RunFailure& failure) {
     }
     std::string text = std::string(actionText(cause->action)) + " " + shownName(cause->fileName);
     std::string place = cause->host ? placeOf(*cause, failure) : std::string();
-    if (failure.hostError() == HostError::SharingConflict) {
+    if (failure.hostError() == HostError::SharingConflict &&
+        failure.number() == failure::PermissionDenied) {
         // Windows' sharing of open files, or a lock another process holds.
         place += std::string(place.empty() ? "" : ", ") + "in use by another program";
     }

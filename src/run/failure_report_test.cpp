@@ -142,6 +142,12 @@ TEST(FailureReportTest, SharingConflictIsAFileInUse) {
     EXPECT_EQ(describeFailure(unlooked),
               "cannot read X.LOG (in use by another program): "
               "Permission denied");
+    // A file that came where a new one was to be made is refused otherwise (75): no
+    // program holds it.
+    RunFailure replaced = withCause(failure::PathFileAccessError,
+                                    {FileAction::OpenForWriting, "PRN", found("D:\\BBS\\PRN")});
+    replaced.recordHostError(HostError::SharingConflict);
+    EXPECT_EQ(describeFailure(replaced), "cannot write PRN (D:\\BBS\\PRN): Path/File access error");
     // A write-protected disk is refused with the same number, and is no file in use.
     RunFailure writeProtected =
         withCause(failure::PermissionDenied, {FileAction::Write, "X.LOG", found("/x.log")});

@@ -278,6 +278,7 @@ HostEntry Win32FileSystem::lookUp(const std::string& resolvedName) {
         entry.folderExists = found.error == HostError::NotFound;
         entry.newFilePath = entry.folderExists ? shownPath(found.path) : std::string();
         entry.folderWritable = entry.folderExists && mayMakeEntryIn(found.stoppedAt);
+        entry.replacementError = entry.folderExists ? forecastNewFile(found.path) : HostError::None;
         entry.nearMatches = found.nearMatches;
         entry.ambiguous = found.ambiguous;
         return entry;
@@ -286,10 +287,23 @@ HostEntry Win32FileSystem::lookUp(const std::string& resolvedName) {
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     const HANDLE handle = ::CreateFileW(found.path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_CHAR) {
+        // One of Windows' own devices (NUL, CON, ...) in any folder: opened for output as
+        // the bulletin is, to see whether a run could write it.
+        ::CloseHandle(handle);
+        entry.kind = HostEntry::Kind::CharacterDevice;
+        const OpenResult opened = openPath(found.path, GENERIC_WRITE, OPEN_EXISTING, false);
+        entry.openingError = opened.error;
+        if (opened.error == HostError::None) {
+            close(opened.handle);
+        }
+        return entry;
+    }
     if (handle == INVALID_HANDLE_VALUE ||
         !::GetFileAttributesExW(found.path.c_str(), GetFileExInfoStandard, &attributes)) {
         entry.kind = HostEntry::Kind::Other;
         entry.openingError = lastHostError();
+        entry.replacementError = forecastNewFile(found.path);
         if (handle != INVALID_HANDLE_VALUE) {
             ::CloseHandle(handle);
         }

@@ -164,6 +164,10 @@ HostError beginReplacement(const std::wstring& path, void* replaced, Win32Replac
     return HostError::None;
 }
 
+HostError forecastNewFile(const std::wstring& path) {
+    return exists(path) ? HostError::SharingConflict : HostError::None;
+}
+
 HostError forecastReplacement(const std::wstring& path) {
     std::optional<FileIdentity> found;
     return probeReplaced(path, found);

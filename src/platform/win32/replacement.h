@@ -34,6 +34,11 @@ HostError beginReplacement(const std::wstring& path, void* replaced, Win32Replac
 // nothing made or changed: for the check of a setup.
 HostError forecastReplacement(const std::wstring& path);
 
+// What beginning a replacement would meet where no file is found at `path`: Windows
+// may still have an entry of that name the listing does not show (a device of its own,
+// such as PRN, or NUL.TXT), which a new file may not take the place of.
+HostError forecastNewFile(const std::wstring& path);
+
 // Puts the bytes on the disk, closes the new file and puts it in the file's place, if
 // the path still leads to the file checked (or, for a new file, to none:
 // SharingConflict otherwise). On any failure the new file is deleted and the file left

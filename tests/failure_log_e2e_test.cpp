@@ -145,6 +145,17 @@ TEST(HostFace, TildeInAFolderIsSaidToBeUnexpanded) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.standardError,
               "fchron: cannot change to '~/dosbox/c/fchron': No such file or directory" + note);
+    const std::string unexpanded = "; '~' is not expanded here: write $HOME or the full path\n";
+    run = runFchron(bbs.dir.path(), {"--preview", "~/up.bbs"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError,
+              "fchron: cannot read '~/up.bbs': No such file or directory" + unexpanded);
+    std::filesystem::remove(bbs.logPath());
+    run = runFchron(bbs.dir.path(), {"-q", "--log", "~/logs/fchron.log"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.ends_with(
+        "fchron: cannot add to '~/logs/fchron.log': No such file or directory" + unexpanded))
+        << run.standardError;
 }
 
 // "/?" asks for the help, as Windows programs take it; "C:=" is drive C.

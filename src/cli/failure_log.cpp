@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "cli/home_shorthand.h"
 #include "cli/option_output.h"
+#include "platform/host_examples.h"
 #include "platform/log_file.h"
 #include "text/visible_text.h"
 
@@ -30,7 +32,8 @@ void logFailure(const CommandLine& line, std::string_view failureLine) {
         appendToLogFile(*line.logFile, failureLogLine(std::time(nullptr), failureLine));
     if (!refusal.empty()) {
         writeTo(standardErrorStream,
-                "fchron: cannot add to '" + visibleText(*line.logFile) + "': " + refusal + "\n");
+                "fchron: cannot add to '" + visibleText(*line.logFile) + "': " + refusal +
+                    homeShorthandNote(*line.logFile, hostExamples().homeWord) + "\n");
     }
 }
 

@@ -127,8 +127,9 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
 int runFromCommandLine(int argc, char* argv[]) {
     const std::vector<std::string> arguments = hostArguments(argc, argv);
     CommandLine line = parseCommandLine(arguments);
-    if (line.logFile) {
-        // Named from where fchron was started, whatever -C enters.
+    if (line.logFile && !line.logFile->starts_with('~')) {
+        // Named from where fchron was started, whatever -C enters. A '~' is kept to be
+        // named where the file cannot be had.
         line.logFile = absoluteHostPath(*line.logFile);
     }
     const TerminalEnvironment environment{hostTerminalType(), variable("NO_COLOR")};

@@ -4,12 +4,14 @@
 
 #include <array>
 
+#include "cli/home_shorthand.h"
 #include "cli/option_output.h"
 #include "config/config_file.h"
 #include "failure/host_failure.h"
 #include "files/file_cause.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
+#include "platform/host_examples.h"
 #include "platform/host_file.h"
 #include "run/failure_report.h"
 #include "text/visible_text.h"
@@ -103,7 +105,7 @@ Bulletin hostBulletin(const std::string& path) {
     }
     if (!contents.error.empty()) {
         return failedWith("fchron: cannot read '" + visibleText(path) + "': " + contents.error +
-                          "\n");
+                          homeShorthandNote(path, hostExamples().homeWord) + "\n");
     }
     return {std::move(contents.bytes), {}};
 }

@@ -360,7 +360,10 @@ std::string helpText() {
            "fchron.cfg is looked for in the working folder; names in it without a drive\n"
            "start there too. --quiet and --drive go with each other and with --check,\n"
            "--drive and --color with --preview, --log with --quiet and --drive, and -C\n"
-           "with everything.\n"
+           "with everything. From cron or the Task Scheduler, for example:\n"
+           "  fchron --quiet -C " +
+           std::string(hostExamples().bbsFolder) + " --log " + std::string(hostExamples().logFile) +
+           "\n"
            "\n"
            "Exit status:\n"
            "  0  done; a run without --quiet, --check or --preview always ends with 0\n"

@@ -220,6 +220,11 @@ TEST(CommandLineTest, TextsForTheUser) {
                                "--help", "/?", "--version", "fchron.cfg", "Exit status"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+    // The example in the host's own paths.
+    EXPECT_NE(help.find("  fchron --quiet -C " + bbsFolder() + " --log " +
+                        std::string(hostExamples().logFile) + "\n"),
+              std::string::npos)
+        << help;
     // Every line fits a terminal of 80 columns.
     std::size_t start = 0;
     for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {

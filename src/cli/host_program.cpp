@@ -1,7 +1,6 @@
 #include "cli/host_program.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <new>
 #include <optional>

@@ -12,7 +12,18 @@ namespace fchron {
 
 namespace {
 
-enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour, Log };
+enum class Option {
+    Help,
+    Version,
+    Quiet,
+    Check,
+    Directory,
+    Drive,
+    Preview,
+    Colour,
+    Log,
+    WriteUnits
+};
 enum class Takes { Nothing, Value, OptionalValue };
 
 struct KnownOption {
@@ -22,7 +33,7 @@ struct KnownOption {
     Option option;
 };
 
-constexpr std::array<KnownOption, 9> knownOptions{{
+constexpr std::array<KnownOption, 10> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -32,6 +43,7 @@ constexpr std::array<KnownOption, 9> knownOptions{{
     {"preview", 0, Takes::OptionalValue, Option::Preview},
     {"color", 0, Takes::OptionalValue, Option::Colour},
     {"log", 0, Takes::Value, Option::Log},
+    {"write-units", 0, Takes::Value, Option::WriteUnits},
 }};
 
 struct ColourWord {
@@ -228,6 +240,14 @@ class Parser {
                 colourGiven_ = true;
                 takeColour(value, shownAs);
                 break;
+            case Option::WriteUnits:
+                if (value) {
+                    line_.unitsFolder = value;
+                } else {
+                    fail("option " + quoted(shownAs) + " needs a folder, as in " + shownAs +
+                         " /etc/systemd/system");
+                }
+                break;
             case Option::Preview:
                 preview_ = true;
                 if (value && value->empty()) {
@@ -302,6 +322,9 @@ class Parser {
         if (line_.logFile && (preview_ || check_)) {
             fail("--log goes with a run only");
         }
+        if (preview_ && line_.unitsFolder) {
+            fail("--write-units and --preview do not go together");
+        }
         if (colourGiven_ && !preview_) {
             fail("--color goes with --preview only");
         }
@@ -309,6 +332,9 @@ class Parser {
             line_.request = *first_ == Option::Help ? Request::Help : Request::Version;
         } else if (!line_.usageError.empty()) {
             line_.request = Request::UsageError;
+        } else if (line_.unitsFolder) {
+            line_.request = Request::WriteUnits;
+            line_.showUnitsOnly = check_;
         } else if (check_) {
             line_.request = Request::Check;
         } else if (preview_) {
@@ -354,6 +380,9 @@ std::string helpText() {
            "                         terminal, unless NO_COLOR is set), always or never;\n"
            "                         --color alone is always\n"
            "      --log FILE       add a dated line to FILE for each run that fails\n"
+           "      --write-units DIR\n"
+           "                       write systemd units for this board into DIR (not on\n"
+           "                         Windows); with --check, show them instead\n"
            "  -h, --help, /?       show this help and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"

@@ -8,7 +8,7 @@
 namespace fchron {
 
 // What the command line asks for. Without arguments it is the plain run.
-enum class Request { Run, Check, Preview, Help, Version, UsageError };
+enum class Request { Run, Check, Preview, Help, Version, UsageError, WriteUnits };
 
 // --color[=WHEN]: when --preview writes colours.
 enum class ColourWhen {
@@ -32,7 +32,9 @@ struct CommandLine {
     std::optional<std::string> previewFile;  // --preview FILE
     std::optional<std::string> logFile;      // --log FILE: a line for each failed run
     ColourWhen colour = ColourWhen::Auto;
-    std::string usageError;  // UsageError: what is wrong, naming the argument
+    std::optional<std::string> unitsFolder;  // --write-units DIR
+    bool showUnitsOnly = false;              // --write-units with --check: shown, not written
+    std::string usageError;                  // UsageError: what is wrong, naming the argument
 };
 
 // The arguments after the program's name, parsed the GNU way: short and long forms,

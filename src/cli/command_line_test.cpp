@@ -22,7 +22,8 @@ std::string driveExample() {
 
 // A parse as one line of text, so that a table of cases can say all of it.
 std::string summary(const CommandLine& line) {
-    static const char* const requests[] = {"run", "check", "preview", "help", "version", "usage"};
+    static const char* const requests[] = {"run",     "check", "preview", "help",
+                                           "version", "usage", "units"};
     std::string text = requests[static_cast<int>(line.request)];
     if (line.quiet) {
         text += " quiet";
@@ -38,6 +39,9 @@ std::string summary(const CommandLine& line) {
     }
     if (line.logFile) {
         text += " log=" + *line.logFile;
+    }
+    if (line.unitsFolder) {
+        text += " units=" + *line.unitsFolder + (line.showUnitsOnly ? " shown" : "");
     }
     static const char* const colours[] = {"", " colour=always", " colour=never"};
     text += colours[static_cast<int>(line.colour)];
@@ -128,6 +132,22 @@ TEST(CommandLineTest, ColourWhenForThePreview) {
         {{"--color"}, "usage colour=always: --color goes with --preview only"},
         {{"--check", "--color=never"}, "usage colour=never: --color goes with --preview only"},
         {{"--c"}, "usage: ambiguous option '--c'"},
+    });
+}
+
+// --write-units takes the run's own options; with --check it shows the units only.
+TEST(CommandLineTest, WriteUnitsWithTheRunsOptions) {
+    expectParses({
+        {{"--write-units", "units"}, "units units=units"},
+        {{"--write-units=/etc/systemd/system"}, "units units=/etc/systemd/system"},
+        {{"--write", "u", "-C", "/srv/bbs", "-dC=/srv/c"}, "units in=/srv/bbs C=/srv/c units=u"},
+        {{"--check", "--write-units", "u"}, "units units=u shown"},
+        {{"-q", "--write-units", "u"}, "units quiet units=u"},
+        {{"--write-units"},
+         "usage: option '--write-units' needs a folder, as in --write-units "
+         "/etc/systemd/system"},
+        {{"--write-units", "u", "--preview"},
+         "usage units=u: --write-units and --preview do not go together"},
     });
 }
 

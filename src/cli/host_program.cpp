@@ -16,11 +16,13 @@
 #include "cli/preview_command.h"
 #include "cli/run_command.h"
 #include "cli/terminal_environment.h"
+#include "cli/units_command.h"
 #include "platform/drive_folders.h"
 #include "platform/host.h"
 #include "platform/host_arguments.h"
 #include "platform/host_examples.h"
 #include "platform/log_file.h"
+#include "platform/service_host.h"
 #include "platform/terminal_type.h"
 #include "platform/working_folder.h"
 #include "text/visible_text.h"
@@ -99,6 +101,11 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
             return writeOutput(versionText());
         case Request::UsageError:
             return usageError(line.usageError);
+        case Request::WriteUnits:
+            if (const std::string refusal = serviceUnitsRefusal(); !refusal.empty()) {
+                return usageError("--write-units is not available here: " + refusal);
+            }
+            break;
         default:
             break;
     }
@@ -116,6 +123,8 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
             return runCheck(files, line, *drives);
         case Request::Preview:
             return runPreview(files, line, environment);
+        case Request::WriteUnits:
+            return runWriteUnits(line, *drives);
         default:
             return endRun(line, runBulletin(files, line, environment, *drives));
     }

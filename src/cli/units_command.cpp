@@ -1,0 +1,153 @@
+#include "cli/units_command.h"
+
+#include <optional>
+
+#include "cli/option_output.h"
+#include "cli/service_units.h"
+#include "config/config_file.h"
+#include "files/line_reader.h"
+#include "files/name_resolver.h"
+#include "platform/host.h"
+#include "platform/service_host.h"
+#include "platform/working_folder.h"
+#include "run/failure_report.h"
+#include "text/visible_text.h"
+
+namespace fchron {
+
+namespace {
+
+constexpr std::string_view checkSaysMore = " (fchron --check says more)";
+
+std::string cannotWrite(std::string_view why) {
+    return "fchron: cannot write the units: " + std::string(why) + std::string(checkSaysMore);
+}
+
+// The folder of a host file: systemd's paths are POSIX paths.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::optional<RunConfig> readConfig(FileSystem& files, std::string& failure) {
+    LineReader reader(files, nullptr);
+    try {
+        openConfig(reader);
+        return loadConfig(reader);
+    } catch (const RunFailure& caught) {
+        try {
+            reader.closeAll();
+        } catch (const RunFailure&) {
+        }
+        failure = cannotWrite("fchron.cfg: " + describeFailure(caught));
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> resolvedName(const ByteString& name, FileSystem& files) {
+    try {
+        return resolveFileName(name, files);
+    } catch (const RunFailure&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+UnitBoard findUnitBoard(FileSystem& files) {
+    UnitBoard board;
+    const std::optional<RunConfig> config = readConfig(files, board.failure);
+    if (!config) {
+        return board;
+    }
+    const std::optional<std::string> log = resolvedName(config->callersLogPath, files);
+    const HostEntry logEntry = log ? files.lookUp(*log) : HostEntry{};
+    if (!log || logEntry.kind != HostEntry::Kind::File) {
+        board.failure = cannotWrite(
+            "the caller log " +
+            (log ? describeHostEntry(logEntry, *log) : quotedVisibleText(config->callersLogPath)) +
+            " is no file");
+        return board;
+    }
+    board.callerLog = logEntry.hostPath;
+    const std::optional<std::string> bulletin = parseDeviceName(config->bulletinPath)
+                                                    ? std::nullopt
+                                                    : resolvedName(config->bulletinPath, files);
+    const HostEntry entry = bulletin ? files.lookUp(*bulletin) : HostEntry{};
+    if (bulletin && entry.kind == HostEntry::Kind::File) {
+        board.bulletinFolder = folderOf(entry.hostPath);
+    } else if (bulletin && entry.kind == HostEntry::Kind::Missing && entry.folderExists) {
+        board.bulletinFolder = entry.hostPath;
+    } else {
+        board.failure = cannotWrite("the bulletin " + quotedVisibleText(config->bulletinPath) +
+                                    " is neither a file nor one to be made in a folder");
+    }
+    return board;
+}
+
+int writeServiceUnits(FileSystem& files, const UnitsRequest& request, StandardOutput& out,
+                      StandardOutput& errors) {
+    const UnitBoard board = findUnitBoard(files);
+    if (!board.failure.empty()) {
+        errors.write(board.failure + "\n");
+        return 1;
+    }
+    UnitSetting setting;
+    setting.callerLog = board.callerLog;
+    setting.writtenFolders = {board.bulletinFolder};
+    setting.readFolders = {request.workingFolder};
+    setting.arguments = {"-C", request.workingFolder};
+    for (const auto& [letter, folder] : request.drives) {
+        setting.readFolders.push_back(folder);
+        setting.arguments.push_back("--drive");
+        setting.arguments.push_back(std::string(1, letter) + "=" + folder);
+    }
+    const std::optional<std::string> program = runningProgramPath();
+    const std::optional<std::string> owner = ownerNameOf(board.bulletinFolder);
+    if (!program || !owner) {
+        errors.write("fchron: cannot write the units: " +
+                     std::string(program ? "the owner of " + visibleText(board.bulletinFolder)
+                                         : std::string("the path of fchron")) +
+                     " cannot be found\n");
+        return 1;
+    }
+    setting.program = *program;
+    setting.user = *owner;
+    for (const UnitFile& unit : serviceUnits(setting)) {
+        const std::string path = request.folder + "/" + unit.name;
+        if (request.showOnly) {
+            out.write("# " + visibleText(path) + "\n" + unit.text + "\n");
+            continue;
+        }
+        if (const std::string refusal = replaceHostFile(path, unit.text); !refusal.empty()) {
+            errors.write("fchron: cannot write " + visibleText(path) + ": " + refusal + "\n");
+            return 1;
+        }
+        if (!request.quiet) {
+            out.write("wrote " + visibleText(path) + "\n");
+        }
+    }
+    return 0;
+}
+
+int runWriteUnits(const CommandLine& line, const DriveFolders& drivesGiven) {
+    const std::optional<std::string> given = hostFolderOf(*line.unitsFolder);
+    const std::optional<std::string> folder = given ? canonicalHostPath(*given) : std::nullopt;
+    const std::vector<std::string> here = workingFolderAndAbove();
+    if (!folder || here.empty()) {
+        writeTo(standardErrorStream, usageErrorLine("bad value '" + visibleText(*line.unitsFolder) +
+                                                    "' for --write-units: it is not a folder"));
+        return usageFailed;
+    }
+    DriveFolders drives;
+    for (const auto& [letter, path] : drivesGiven) {
+        drives[letter] = canonicalHostPath(path).value_or(path);
+    }
+    HostFileSystem files(drives);
+    HostStandardOutput out;
+    HostStandardOutput errors(standardErrorStream);
+    const UnitsRequest request{*folder, here.front(), drives, line.showUnitsOnly, line.quiet};
+    return finishOutput(out, writeServiceUnits(files, request, out, errors));
+}
+
+}  // namespace fchron

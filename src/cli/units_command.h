@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "platform/drive_folders.h"
+#include "platform/file_system.h"
+#include "platform/standard_output.h"
+
+namespace fchron {
+
+// Where the board's files are on the host, found as a run finds them.
+struct UnitBoard {
+    std::string callerLog;       // the host path of the caller log
+    std::string bulletinFolder;  // the host folder the bulletin is written in
+    std::string failure;         // why they cannot be told, as one line for a person
+};
+
+// Reads fchron.cfg and looks up the caller log and the bulletin's folder; opens nothing
+// but fchron.cfg.
+UnitBoard findUnitBoard(FileSystem& files);
+
+// What --write-units DIR writes, and where.
+struct UnitsRequest {
+    std::string folder;         // DIR, absolute
+    std::string workingFolder;  // where the run starts, absolute
+    DriveFolders drives;        // --drive, each folder absolute
+    bool showOnly = false;      // --check: the units shown, none written
+    bool quiet = false;
+};
+
+// --write-units DIR: the service units of this board, written into DIR (each replaced
+// whole), or with --check shown on `out`. The exit status: 0, or 1 with a line on
+// `errors`.
+int writeServiceUnits(FileSystem& files, const UnitsRequest& request, StandardOutput& out,
+                      StandardOutput& errors);
+
+// The same for the command line: DIR and the drives' folders made canonical, as systemd
+// wants its paths, on the host's standard output and error. A DIR that is no folder is
+// a usage error (2).
+int runWriteUnits(const CommandLine& line, const DriveFolders& drivesGiven);
+
+}  // namespace fchron

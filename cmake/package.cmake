@@ -15,6 +15,31 @@ program byte for byte and reads DOS paths from its fchron.cfg; its options
 serve cron (--quiet), finding what is wrong (--check), a BBS inside a DOS
 emulator's folder (--drive) and seeing the bulletin as callers do
 (--preview).")
+# Each build's package is newer than the one before, so that installing it over an older
+# one (apt install ./fchron_*.deb) upgrades the program, while the program itself, its
+# banner, bulletin and --version, stay the release's PROJECT_VERSION: the package is
+# PROJECT_VERSION.N, N the count of commits to HEAD. Outside a git checkout N is
+# FCHRON_PACKAGE_BUILD when given, else 0. A new commit or checkout configures anew.
+find_package(Git QUIET)
+set(FCHRON_PACKAGE_BUILD "" CACHE STRING "The package's build number outside a git checkout")
+set(fchron_build_number 0)
+if(FCHRON_PACKAGE_BUILD)
+  set(fchron_build_number ${FCHRON_PACKAGE_BUILD})
+elseif(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-list --count HEAD
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE fchron_commits
+                  RESULT_VARIABLE fchron_status OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute --git-path logs/HEAD
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE fchron_head_log
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(fchron_status EQUAL 0 AND fchron_commits MATCHES "^[0-9]+$")
+    set(fchron_build_number ${fchron_commits})
+    if(EXISTS "${fchron_head_log}")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fchron_head_log})
+    endif()
+  endif()
+endif()
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.${fchron_build_number})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -51,7 +76,14 @@ set(CPACK_STRIP_FILES ON)
 # the copyright in Debian's machine-readable form, the changelog, and lintian's
 # overrides for what it notes but is meant so. The package holds every component.
 fchron_gzip(changelog_gz ${CMAKE_BINARY_DIR}/changelog)
-configure_file(doc/debian/changelog ${CMAKE_BINARY_DIR}/changelog COPYONLY)
+# The latest entry names the package's version.
+file(READ doc/debian/changelog fchron_changelog)
+string(REGEX REPLACE "^fchron \\([^)]*\\)" "fchron (${CPACK_PACKAGE_VERSION})" fchron_changelog
+       "${fchron_changelog}")
+file(WRITE ${CMAKE_BINARY_DIR}/CMakeFiles/changelog "${fchron_changelog}")
+configure_file(${CMAKE_BINARY_DIR}/CMakeFiles/changelog ${CMAKE_BINARY_DIR}/changelog COPYONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/doc/debian/changelog)
 install(FILES doc/debian/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES doc/debian/lintian-overrides DESTINATION share/lintian/overrides RENAME fchron

@@ -91,7 +91,8 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
                             std::to_string(status.st_ctim.tv_sec) + "." +
                             std::to_string(status.st_ctim.tv_nsec);
         if (S_ISREG(status.st_mode)) {
-            state += " " + readFile(entry.path());
+            state += ' ';
+            state += readFile(entry.path());
         }
         entries[entry.path().string()] = state;
     }

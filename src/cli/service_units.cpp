@@ -72,13 +72,17 @@ std::string quotedWord(std::string_view word, Expands expands) {
     if (!needsQuotes(word)) {
         return escaped(word, false, expands);
     }
-    return "\"" + escaped(word, true, expands) + "\"";
+    std::string text(1, '"');
+    text += escaped(word, true, expands);
+    text += '"';
+    return text;
 }
 
 std::string commandLine(const UnitSetting& setting, std::string_view mode) {
     std::string line = systemdWord(setting.program) + " " + std::string(mode);
     for (const std::string& argument : setting.arguments) {
-        line += " " + systemdWord(argument);
+        line += ' ';
+        line += systemdWord(argument);
     }
     return line;
 }
@@ -86,7 +90,10 @@ std::string commandLine(const UnitSetting& setting, std::string_view mode) {
 std::string wordList(const std::vector<std::string>& words) {
     std::string list;
     for (const std::string& word : words) {
-        list += (list.empty() ? "" : " ") + systemdListWord(word);
+        if (!list.empty()) {
+            list += ' ';
+        }
+        list += systemdListWord(word);
     }
     return list;
 }
@@ -108,8 +115,9 @@ std::string confinement(const UnitSetting& setting) {
         "# (a new file beside it, renamed over it) in its folder. All else is read-only or\n"
         "# hidden.\n"
         "ProtectSystem=strict\n"
-        "ReadWritePaths=" +
-        wordList(setting.writtenFolders) + "\n";
+        "ReadWritePaths=";
+    text += wordList(setting.writtenFolders);
+    text += '\n';
     text += home ? "# The board lies under a home folder: homes are kept, read-only.\n"
                    "ProtectHome=read-only\n"
                  : "ProtectHome=yes\n";
@@ -163,24 +171,28 @@ constexpr ServiceKind watchingRun{
     "--quiet --watch", "Restart=on-failure\nRestartSec=30\n",
     "\n[Install]\nWantedBy=multi-user.target\n"};
 
+// Built up piece by piece: GCC 12 warns of an overlap, wrongly, where a string made on
+// the way is joined to what stands before it.
 std::string service(const UnitSetting& setting, const ServiceKind& kind) {
-    return std::string(writtenBy) + "[Unit]\nDescription=" + std::string(kind.description) +
-           "\n"
-           "Documentation=man:fchron(1)\n"
-           "\n"
-           "[Service]\n"
-           "Type=" +
-           std::string(kind.type) +
-           "\n"
-           "# The owner of the bulletin's folder, so that the bulletin stays theirs.\n"
-           "User=" +
-           setting.user + "\nExecStart=" + commandLine(setting, kind.mode) + "\n" +
-           std::string(kind.restart) +
-           "# Behind TriBBS and the emulator for the processor and the disk.\n"
-           "Nice=10\n"
-           "IOSchedulingClass=idle\n"
-           "\n" +
-           confinement(setting) + std::string(kind.install);
+    std::string text(writtenBy);
+    text += "[Unit]\nDescription=";
+    text += kind.description;
+    text += "\nDocumentation=man:fchron(1)\n\n[Service]\nType=";
+    text += kind.type;
+    text += "\n# The owner of the bulletin's folder, so that the bulletin stays theirs.\nUser=";
+    text += setting.user;
+    text += "\nExecStart=";
+    text += commandLine(setting, kind.mode);
+    text += '\n';
+    text += kind.restart;
+    text +=
+        "# Behind TriBBS and the emulator for the processor and the disk.\n"
+        "Nice=10\n"
+        "IOSchedulingClass=idle\n"
+        "\n";
+    text += confinement(setting);
+    text += kind.install;
+    return text;
 }
 
 std::string pathUnit(const UnitSetting& setting) {

@@ -55,7 +55,11 @@ class CallerText {
         if (!containsControlByte(text)) {
             return text;
         }
-        std::replace_copy_if(text.begin(), text.end(), bytes_.begin(), isControlByte, '?');
+        // Bounded by Room as well as by the text, which is no longer: GCC cannot see that
+        // the text's own bound keeps within bytes_ and warns of an overflow otherwise.
+        for (std::size_t i = 0; i < Room && i < text.size(); ++i) {
+            bytes_[i] = isControlByte(text[i]) ? '?' : text[i];
+        }
         return std::string_view(bytes_.data(), text.size());
     }
 

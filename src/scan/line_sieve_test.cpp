@@ -44,6 +44,12 @@ TEST(LineSieveTest, FirstPlaceInBlockIsTheFirstPlaceASearchFinds) {
     }
 }
 
+// GCC follows lines outside the block into the reading of the maps that offsetInBlock
+// rules out for them, and warns of an index past the maps there.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 TEST(LineSieveTest, ALineOutsideTheBlockIsLeftToASearch) {
     LineSieve sieve(logOn, upload);
     const std::string block = "Ann Smith logged on at 10:00:01\r\n";
@@ -59,6 +65,9 @@ TEST(LineSieveTest, ALineOutsideTheBlockIsLeftToASearch) {
     sieve.forgetBlock();
     EXPECT_FALSE(sieve.firstPlaceInBlock(std::string_view(block.data(), 10), logOn, place));
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The first marked place of a line of the block lies at or before the first place of
 // either text, and is npos only in a line where neither text's first byte stands.

@@ -37,10 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FixedFieldTest,
     testing::Values(FieldCase{"longerIsCut", thirty, thirty.substr(0, 28)},
                     FieldCase{"exactWidth", thirty.substr(0, 28), thirty.substr(0, 28)},
-                    FieldCase{"shorterIsPadded", "@X09", "@X09" + ByteString(24, ' ')},
+                    FieldCase{"shorterIsPadded", "@X09", ByteString("@X09").append(24, ' ')},
                     FieldCase{"emptyGivesSpaces", "", ByteString(28, ' ')},
-                    FieldCase{"zeroBytesAreKept", "a\0b"s, "a\0b"s + ByteString(25, ' ')},
-                    FieldCase{"trailingSpacesAreKept", "a  ", "a" + ByteString(27, ' ')}),
+                    FieldCase{"zeroBytesAreKept", "a\0b"s, ("a\0b"s).append(25, ' ')},
+                    FieldCase{"trailingSpacesAreKept", "a  ", ByteString("a").append(27, ' ')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FixedFieldTest, NeverAssignedHoldsZeroBytes) {

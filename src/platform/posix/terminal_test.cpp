@@ -172,7 +172,11 @@ class RunOnATerminal {
         if (!readByte(fromSupervisor_[0], event, 2)) {
             return "nothing";
         }
-        return event[0] == 'K' ? "K" + std::to_string(event[1]) : std::string(1, event[0]);
+        std::string said(1, event[0]);
+        if (event[0] == 'K') {
+            said += std::to_string(event[1]);
+        }
+        return said;
     }
     // The run's next word: 'w' it saw a resize, 'c' a continuation.
     char nextNotice() {
@@ -315,6 +319,14 @@ void expectSameModes(const termios& now, const termios& before) {
     EXPECT_EQ(now.c_cc[VTIME], before.c_cc[VTIME]);
 }
 
+// The supervisor's word for a run ended by `signal`. (Built up by appending: GCC 12
+// warns of an overlap, wrongly, where a number's text is joined to a quoted text.)
+std::string endedBy(int signal) {
+    std::string word = "K";
+    word += std::to_string(signal);
+    return word;
+}
+
 #define START_RUN(run)                                      \
     if (!(run).started()) {                                 \
         GTEST_SKIP() << "no pseudo-terminal or no process"; \
@@ -337,7 +349,7 @@ TEST(PosixTerminalEndingsTest, AnInterruptHandsTheTerminalBackAndEndsTheRunByTha
         RunOnATerminal run({});
         START_RUN(run);
         run.send(signal);
-        EXPECT_EQ(run.nextEvent(), "K" + std::to_string(signal));
+        EXPECT_EQ(run.nextEvent(), endedBy(signal));
         EXPECT_NE(run.shownUntil("<back>").find("<back>"), std::string::npos);
         expectSameModes(run.modes(), run.modesBefore());
     }
@@ -363,7 +375,7 @@ TEST(PosixTerminalEndingsTest, AStopHandsTheTerminalBackAndTheContinuationTakesI
     run.send(SIGCONT);
     ASSERT_EQ(run.nextEvent(), "C");
     run.send(SIGINT);
-    EXPECT_EQ(run.nextEvent(), "K" + std::to_string(SIGINT));
+    EXPECT_EQ(run.nextEvent(), endedBy(SIGINT));
     EXPECT_EQ(run.timesShown("<back>"), 3u);
     expectSameModes(run.modes(), run.modesBefore());
 }
@@ -382,7 +394,7 @@ TEST(PosixTerminalEndingsTest, ASignalIgnoredWhenTheRunBeganStaysIgnored) {
     START_RUN(run);
     run.send(SIGHUP);
     run.send(SIGTERM);
-    EXPECT_EQ(run.nextEvent(), "K" + std::to_string(SIGTERM));
+    EXPECT_EQ(run.nextEvent(), endedBy(SIGTERM));
     EXPECT_EQ(run.timesShown("<back>"), 1u);
 }
 
@@ -391,7 +403,7 @@ TEST(PosixTerminalEndingsTest, AfterTheHandBackSignalsTakeTheirOwnActionAlone) {
     START_RUN(run);
     expectSameModes(run.modes(), run.modesBefore());
     run.send(SIGINT);
-    EXPECT_EQ(run.nextEvent(), "K" + std::to_string(SIGINT));
+    EXPECT_EQ(run.nextEvent(), endedBy(SIGINT));
     EXPECT_EQ(run.timesShown("<back>"), 0u);
 }
 
@@ -404,7 +416,7 @@ TEST(PosixTerminalEndingsTest, InTheBackgroundTheModesAreLeftAlone) {
     run.send(SIGCONT);
     EXPECT_EQ(run.nextNotice(), 'c');
     run.send(SIGINT);
-    EXPECT_EQ(run.nextEvent(), "K" + std::to_string(SIGINT));
+    EXPECT_EQ(run.nextEvent(), endedBy(SIGINT));
     EXPECT_EQ(run.timesShown("<again>"), 0u);
     EXPECT_EQ(run.timesShown("<back>"), 1u);
     expectSameModes(run.modes(), run.modesBefore());

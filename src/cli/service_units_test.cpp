@@ -56,8 +56,9 @@ UnitSetting settingAt(const std::string& board) {
 const UnitFile& unitNamed(const std::vector<UnitFile>& units, const std::string& name) {
     const auto found = std::find_if(units.begin(), units.end(),
                                     [&](const UnitFile& unit) { return unit.name == name; });
+    static const UnitFile none;
     EXPECT_NE(found, units.end()) << name;
-    return *found;
+    return found == units.end() ? none : *found;
 }
 
 bool hasLine(const std::string& text, const std::string& line) {
@@ -117,7 +118,8 @@ TEST(ServiceUnits, HomesAndTemporaryFoldersLeftWhereTheBoardOrProgramLies) {
 TEST(ServiceUnits, EveryWrittenFolderWritableAndQuoted) {
     UnitSetting setting = settingAt("/srv/my bbs");
     setting.writtenFolders.push_back("/srv/history");
-    const std::string& service = unitNamed(serviceUnits(setting), "fchron.service").text;
+    const std::vector<UnitFile> units = serviceUnits(setting);
+    const std::string& service = unitNamed(units, "fchron.service").text;
     EXPECT_TRUE(hasLine(service, "ReadWritePaths=\"/srv/my bbs/tribbs/Bulletin\" /srv/history"));
     EXPECT_TRUE(hasLine(service,
                         "ExecStart=/usr/bin/fchron --quiet -C \"/srv/my bbs\" --drive \"C=/srv/my "

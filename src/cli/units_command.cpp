@@ -1,5 +1,6 @@
 #include "cli/units_command.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "cli/option_output.h"
@@ -52,6 +53,18 @@ std::optional<std::string> resolvedName(const ByteString& name, FileSystem& file
     }
 }
 
+// The bulletin's folder and each other written file's, once each, in the order given.
+std::vector<std::string> writtenFolders(const UnitBoard& board, const UnitsRequest& request) {
+    std::vector<std::string> folders{board.bulletinFolder};
+    for (const std::string& file : request.writtenFiles) {
+        const std::string folder = folderOf(file);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(folder);
+        }
+    }
+    return folders;
+}
+
 }  // namespace
 
 UnitBoard findUnitBoard(FileSystem& files) {
@@ -85,22 +98,31 @@ UnitBoard findUnitBoard(FileSystem& files) {
     return board;
 }
 
-int writeServiceUnits(FileSystem& files, const UnitsRequest& request, StandardOutput& out,
-                      StandardOutput& errors) {
-    const UnitBoard board = findUnitBoard(files);
-    if (!board.failure.empty()) {
-        errors.write(board.failure + "\n");
-        return 1;
-    }
+UnitSetting unitSettingOf(const UnitBoard& board, const UnitsRequest& request,
+                          const std::string& program, const std::string& owner) {
     UnitSetting setting;
+    setting.program = program;
+    setting.user = owner;
     setting.callerLog = board.callerLog;
-    setting.writtenFolders = {board.bulletinFolder};
+    setting.writtenFolders = writtenFolders(board, request);
     setting.readFolders = {request.workingFolder};
     setting.arguments = {"-C", request.workingFolder};
     for (const auto& [letter, folder] : request.drives) {
         setting.readFolders.push_back(folder);
         setting.arguments.push_back("--drive");
         setting.arguments.push_back(std::string(1, letter) + "=" + folder);
+    }
+    setting.arguments.insert(setting.arguments.end(), request.runOptions.begin(),
+                             request.runOptions.end());
+    return setting;
+}
+
+int writeServiceUnits(FileSystem& files, const UnitsRequest& request, StandardOutput& out,
+                      StandardOutput& errors) {
+    const UnitBoard board = findUnitBoard(files);
+    if (!board.failure.empty()) {
+        errors.write(board.failure + "\n");
+        return 1;
     }
     const std::optional<std::string> program = runningProgramPath();
     const std::optional<std::string> owner = ownerNameOf(board.bulletinFolder);
@@ -111,8 +133,7 @@ int writeServiceUnits(FileSystem& files, const UnitsRequest& request, StandardOu
                      " cannot be found\n");
         return 1;
     }
-    setting.program = *program;
-    setting.user = *owner;
+    const UnitSetting setting = unitSettingOf(board, request, *program, *owner);
     for (const UnitFile& unit : serviceUnits(setting)) {
         const std::string path = request.folder + "/" + unit.name;
         if (request.showOnly) {
@@ -146,7 +167,14 @@ int runWriteUnits(const CommandLine& line, const DriveFolders& drivesGiven) {
     HostFileSystem files(drives);
     HostStandardOutput out;
     HostStandardOutput errors(standardErrorStream);
-    const UnitsRequest request{*folder, here.front(), drives, line.showUnitsOnly, line.quiet};
+    UnitsRequest request;
+    request.folder = *folder;
+    request.workingFolder = here.front();
+    request.drives = drives;
+    // The options that add to the run (and the files they write) join runOptions and
+    // writtenFiles here.
+    request.showOnly = line.showUnitsOnly;
+    request.quiet = line.quiet;
     return finishOutput(out, writeServiceUnits(files, request, out, errors));
 }
 

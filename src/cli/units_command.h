@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/service_units.h"
 #include "platform/drive_folders.h"
 #include "platform/file_system.h"
 #include "platform/standard_output.h"
@@ -26,9 +27,18 @@ struct UnitsRequest {
     std::string folder;         // DIR, absolute
     std::string workingFolder;  // where the run starts, absolute
     DriveFolders drives;        // --drive, each folder absolute
-    bool showOnly = false;      // --check: the units shown, none written
+    // The run's other options, as the service's command line gives them (their files'
+    // names absolute), and the host files they make the run write beside the bulletin.
+    std::vector<std::string> runOptions;
+    std::vector<std::string> writtenFiles;
+    bool showOnly = false;  // --check: the units shown, none written
     bool quiet = false;
 };
+
+// What the units are made from: the board, the request, the program's path and the
+// bulletin folder's owner.
+UnitSetting unitSettingOf(const UnitBoard& board, const UnitsRequest& request,
+                          const std::string& program, const std::string& owner);
 
 // --write-units DIR: the service units of this board, written into DIR (each replaced
 // whole), or with --check shown on `out`. The exit status: 0, or 1 with a line on

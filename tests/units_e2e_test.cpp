@@ -64,7 +64,7 @@ TEST(WriteUnits, NamesTheBoardAsTheHostSpellsIt) {
     EXPECT_TRUE(hasLine(readFile(board.units / "fchron.path"),
                         "PathChanged=" + dir + "/tribbs/MWork/Callers.Log"));
     EXPECT_TRUE(hasLine(readFile(board.units / "fchron-watch.service"),
-                        "ExecStart=" + program + " --quiet --watch -C " + dir));
+                        "ExecStart=" + program + " --watch --quiet -C " + dir));
     // The board lies under the temporary folder, which PrivateTmp= would hide.
     if (std::string(dir).starts_with("/tmp/")) {
         EXPECT_FALSE(hasLine(service, "PrivateTmp=yes")) << service;

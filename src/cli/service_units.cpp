@@ -167,8 +167,13 @@ constexpr ServiceKind oneRun{
     "Rewrite the TriBBS upload bulletin (Filechronicle)", "oneshot", "--quiet",
     "# A complete run prints nothing; a failed one logs one line to the journal.\n", ""};
 constexpr ServiceKind watchingRun{
-    "Rewrite the TriBBS upload bulletin as the caller log grows (Filechronicle)", "simple",
-    "--quiet --watch", "Restart=on-failure\nRestartSec=30\n",
+    "Keep the TriBBS upload bulletin rewritten as the caller log changes (Filechronicle)", "simple",
+    "--watch --quiet",
+    "# A run follows each change to the caller log or fchron.cfg; a failed one logs one line\n"
+    "# to the journal and the watch goes on. A watch that ends other than by systemd's own\n"
+    "# stop (a usage error, a crash) is started again.\n"
+    "Restart=on-failure\n"
+    "RestartSec=10\n",
     "\n[Install]\nWantedBy=multi-user.target\n"};
 
 // Built up piece by piece: GCC 12 warns of an overlap, wrongly, where a string made on

@@ -80,7 +80,7 @@ TEST(ServiceUnits, FourUnitsNamingTheBoardAsTheHostSpellsIt) {
     EXPECT_TRUE(hasLine(unitNamed(units, "fchron.timer").text, "Unit=fchron.service"));
     const std::string& watch = unitNamed(units, "fchron-watch.service").text;
     EXPECT_TRUE(
-        hasLine(watch, "ExecStart=/usr/bin/fchron --quiet --watch -C /srv/bbs --drive C=/srv/bbs"));
+        hasLine(watch, "ExecStart=/usr/bin/fchron --watch --quiet -C /srv/bbs --drive C=/srv/bbs"));
     EXPECT_TRUE(hasLine(watch, "ReadWritePaths=/srv/bbs/tribbs/Bulletin"));
 }
 

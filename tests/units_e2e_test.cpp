@@ -82,6 +82,32 @@ TEST(WriteUnits, DrivesGoIntoTheCommandLineAbsolute) {
                         "ExecStart=" + program + " --quiet -C " + dir + " --drive C=" + dir));
 }
 
+// The failure log is named from where fchron was started, and written to as the
+// bulletin is: its folder joins ReadWritePaths=.
+TEST(WriteUnits, TheFailureLogGoesIntoTheCommandLineAndItsFolderIsWritable) {
+    const MixedCaseBbs board;
+    const std::string& dir = board.bbs.dir.path();
+    TempDir logs;
+    RunOptions options;
+    options.arguments = {"--write-units", board.units.path(), "-C", dir, "--log", "failures.log"};
+    const RunResult run = runFchron(logs.path(), options);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string program = std::filesystem::canonical(FCHRON_BINARY).string();
+    const std::string service = readFile(board.units / "fchron.service");
+    EXPECT_TRUE(hasLine(service, "ExecStart=" + program + " --quiet -C " + dir + " --log " +
+                                     (logs / "failures.log")))
+        << service;
+    EXPECT_TRUE(hasLine(service, "ReadWritePaths=" + dir + "/tribbs/Bulletin " + logs.path()))
+        << service;
+    EXPECT_FALSE(exists(logs / "failures.log"));
+
+    options.arguments = {"--write-units", board.units.path(), "-C", dir, "--log=~/f.log"};
+    const RunResult refused = runFchron(logs.path(), options);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.standardError.find("'~' is not expanded here"), std::string::npos)
+        << refused.standardError;
+}
+
 TEST(WriteUnits, ReplacesOldUnitsWhole) {
     const MixedCaseBbs board;
     writeFile(board.units / "fchron.service", "an old unit, longer than the new one?\n");

@@ -324,7 +324,7 @@ class Parser {
         if (preview_ && line_.quiet) {
             fail("--quiet and --preview do not go together");
         }
-        if (line_.logFile && (preview_ || check_)) {
+        if (line_.logFile && (preview_ || (check_ && !line_.unitsFolder))) {
             fail("--log goes with a run only");
         }
         if (preview_ && line_.unitsFolder) {

@@ -143,6 +143,7 @@ TEST(CommandLineTest, WriteUnitsWithTheRunsOptions) {
         {{"--write", "u", "-C", "/srv/bbs", "-dC=/srv/c"}, "units in=/srv/bbs C=/srv/c units=u"},
         {{"--check", "--write-units", "u"}, "units units=u shown"},
         {{"-q", "--write-units", "u"}, "units quiet units=u"},
+        {{"--check", "--write-units", "u", "--log", "f"}, "units log=f units=u shown"},
         {{"--write-units"},
          "usage: option '--write-units' needs a folder, as in --write-units "
          "/etc/systemd/system"},

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "cli/home_shorthand.h"
 #include "cli/option_output.h"
 #include "cli/service_units.h"
 #include "config/config_file.h"
 #include "files/line_reader.h"
 #include "files/name_resolver.h"
 #include "platform/host.h"
+#include "platform/host_examples.h"
 #include "platform/service_host.h"
 #include "platform/working_folder.h"
 #include "run/failure_report.h"
@@ -151,28 +153,55 @@ int writeServiceUnits(FileSystem& files, const UnitsRequest& request, StandardOu
     return 0;
 }
 
+namespace {
+
+int refuseValue(std::string_view option, const std::string& value, std::string_view why) {
+    writeTo(standardErrorStream, usageErrorLine("bad value '" + visibleText(value) + "' for " +
+                                                std::string(option) + ": " + std::string(why) +
+                                                homeShorthandNote(value, hostExamples().homeWord)));
+    return usageFailed;
+}
+
+// A file the run writes, its folder canonical; nullopt where that folder is none.
+std::optional<std::string> canonicalFile(const std::string& path) {
+    const std::optional<std::string> folder = canonicalHostPath(folderOf(path));
+    if (!folder) {
+        return std::nullopt;
+    }
+    return (*folder == "/" ? "" : *folder) + path.substr(path.rfind('/'));
+}
+
+}  // namespace
+
 int runWriteUnits(const CommandLine& line, const DriveFolders& drivesGiven) {
     const std::optional<std::string> given = hostFolderOf(*line.unitsFolder);
     const std::optional<std::string> folder = given ? canonicalHostPath(*given) : std::nullopt;
     const std::vector<std::string> here = workingFolderAndAbove();
     if (!folder || here.empty()) {
-        writeTo(standardErrorStream, usageErrorLine("bad value '" + visibleText(*line.unitsFolder) +
-                                                    "' for --write-units: it is not a folder"));
-        return usageFailed;
+        return refuseValue("--write-units", *line.unitsFolder, "it is not a folder");
     }
-    DriveFolders drives;
+    UnitsRequest request;
+    if (line.logFile) {
+        // The log is named from where fchron was started, as the run names it.
+        const std::optional<std::string> log =
+            line.logFile->starts_with('/') ? canonicalFile(*line.logFile) : std::nullopt;
+        if (!log) {
+            return refuseValue("--log", *line.logFile,
+                               "the units need a file in a folder that is there");
+        }
+        request.runOptions = {"--log", *log};
+        request.writtenFiles = {*log};
+    }
     for (const auto& [letter, path] : drivesGiven) {
-        drives[letter] = canonicalHostPath(path).value_or(path);
+        request.drives[letter] = canonicalHostPath(path).value_or(path);
     }
-    HostFileSystem files(drives);
+    HostFileSystem files(request.drives);
     HostStandardOutput out;
     HostStandardOutput errors(standardErrorStream);
-    UnitsRequest request;
     request.folder = *folder;
     request.workingFolder = here.front();
-    request.drives = drives;
-    // The options that add to the run (and the files they write) join runOptions and
-    // writtenFiles here.
+    // Other options that add to the run join runOptions, and the files they write
+    // writtenFiles, as --log does.
     request.showOnly = line.showUnitsOnly;
     request.quiet = line.quiet;
     return finishOutput(out, writeServiceUnits(files, request, out, errors));

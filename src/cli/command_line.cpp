@@ -11,7 +11,7 @@ namespace fchron {
 
 namespace {
 
-enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour };
+enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour, Records };
 enum class Takes { Nothing, Value, OptionalValue };
 
 struct KnownOption {
@@ -19,9 +19,10 @@ struct KnownOption {
     char shortName;  // 0: none
     Takes takes;
     Option option;
+    RecordOption records = RecordOption::ExcludeCaller;  // Option::Records: which
 };
 
-constexpr std::array<KnownOption, 8> knownOptions{{
+constexpr std::array<KnownOption, 12> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -30,6 +31,10 @@ constexpr std::array<KnownOption, 8> knownOptions{{
     {"drive", 'd', Takes::Value, Option::Drive},
     {"preview", 0, Takes::OptionalValue, Option::Preview},
     {"color", 0, Takes::OptionalValue, Option::Colour},
+    {"exclude-caller", 0, Takes::Value, Option::Records, RecordOption::ExcludeCaller},
+    {"exclude-callers-from", 0, Takes::Value, Option::Records, RecordOption::ExcludeCallersFrom},
+    {"exclude-file", 0, Takes::Value, Option::Records, RecordOption::ExcludeFile},
+    {"history", 0, Takes::Value, Option::Records, RecordOption::History},
 }};
 
 struct ColourWord {
@@ -214,6 +219,13 @@ class Parser {
                 colourGiven_ = true;
                 takeColour(value, shownAs);
                 break;
+            case Option::Records:
+                if (std::string error =
+                        takeRecordOption(known.records, value, shownAs, line_.records);
+                    !error.empty()) {
+                    fail(std::move(error));
+                }
+                break;
             case Option::Preview:
                 preview_ = true;
                 if (value && value->empty()) {
@@ -281,6 +293,11 @@ class Parser {
         if (preview_ && line_.quiet) {
             fail("--quiet and --preview do not go together");
         }
+        if (preview_ && line_.records.any()) {
+            fail(
+                "--preview shows the bulletin as it is: --exclude-... and --history go with a "
+                "run or --check");
+        }
         if (colourGiven_ && !preview_) {
             fail("--color goes with --preview only");
         }
@@ -331,7 +348,8 @@ std::string helpText() {
            "                         callers see it\n"
            "      --color[=WHEN]   colour the preview: WHEN is auto (the default: on a\n"
            "                         terminal, unless NO_COLOR is set), always or never;\n"
-           "                         --color alone is always\n"
+           "                         --color alone is always\n" +
+           std::string(recordOptionsHelp()) +
            "  -h, --help           show this help and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"

@@ -1,6 +1,7 @@
 #include "cli/host_program.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/failure_report.h"
 #include "cli/preview_command.h"
+#include "cli/record_request.h"
 #include "cli/setup_check.h"
 #include "cli/setup_hints.h"
 #include "cli/terminal_environment.h"
@@ -94,7 +96,15 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
 // key is waited for) and ends with 1 and one line on standard error after a failure.
 // A terminal that cannot place its cursor is written to as a file is: the status as
 // a stream, and no key waited for.
-int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& environment) {
+int runBulletin(HostFileSystem& files, const CommandLine& line,
+                const TerminalEnvironment& environment) {
+    const bool quiet = line.quiet;
+    // The exclusions and the history are read before anything is shown or written.
+    const PreparedRecords records = prepareRecords(line.records, std::time(nullptr));
+    if (!records.failureLine.empty()) {
+        writeTo(standardErrorStream, records.failureLine);
+        return failed;
+    }
     const int drawnOn = quiet || !cursorAddressable(environment) ? noStream : standardOutputStream;
     // The terminal outlives standard output, so that a terminal still taken at the
     // end is handed back after the last bytes held for it have gone out.
@@ -108,12 +118,25 @@ int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& en
               terminal, clock,
               keyboard, system};
     RunDriver driver(host);
+    if (records.request) {
+        driver.askForRecords(*records.request);
+    }
     const int code = driver.startRun();
     standardOutput.flush();
-    if (!quiet) {
-        return code;
-    }
     const RunOutcome& outcome = driver.outcome();
+    if (!outcome.failure && driver.listed()) {
+        // After the bulletin, and only after a run that wrote it.
+        if (const std::string refusal = rememberHistory(line.records, *driver.listed());
+            !refusal.empty()) {
+            writeTo(standardErrorStream, refusal);
+            return failed;
+        }
+    }
+    if (!quiet) {
+        // The DOS program's run ends with its code; with the host's options, a failed
+        // run ends with 1.
+        return records.request && outcome.failure ? failed : code;
+    }
     if (outcome.failure) {
         writeTo(standardErrorStream, failureLine(*outcome.failure, outcome.trappedBy));
         return failed;
@@ -140,7 +163,16 @@ DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& dri
 
 int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
     const DriveHintSource hints = driveHintSource(line, drives);
-    const CheckResult result = checkSetup(files, &hints);
+    const PreparedRecords records = prepareRecords(line.records, std::time(nullptr));
+    if (!records.failureLine.empty()) {
+        writeTo(standardErrorStream, records.failureLine);
+        return failed;
+    }
+    std::optional<RecordCheck> recordCheck;
+    if (records.request) {
+        recordCheck.emplace(RecordCheck{*records.request, line.records.historyFile});
+    }
+    const CheckResult result = checkSetup(files, &hints, recordCheck ? &*recordCheck : nullptr);
     const int status = result.trap ? failed : completed;
     if (line.quiet) {
         if (result.failure) {
@@ -192,7 +224,7 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
         case Request::Preview:
             return runPreview(files, line, environment);
         default:
-            return runBulletin(files, line.quiet, environment);
+            return runBulletin(files, line, environment);
     }
 }
 
@@ -202,7 +234,7 @@ int runFromCommandLine(int argc, char* argv[]) {
     const std::vector<std::string> arguments = hostArguments(argc, argv);
     const CommandLine line = parseCommandLine(arguments);
     const TerminalEnvironment environment{hostTerminalType(), variable("NO_COLOR")};
-    if (line.request == Request::Run && !line.quiet) {
+    if (line.request == Request::Run && !line.quiet && !line.records.any()) {
         // The DOS program's run: whatever happens is its own.
         return runRequest(line, environment);
     }

@@ -125,7 +125,16 @@ void RunDriver::scanAndList() {
     }
     records_.emplace(recordRequest_->keep, recordRequest_->exclusions);
     scan_.records = &*records_;
-    scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
+    try {
+        scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
+    } catch (const RunFailure& failure) {
+        // Only the first read of a log with no data fails so: no line was scanned.
+        if (!recordRequest_->hasHistory || failure.number() != failure::InputPastEndOfFile) {
+            throw;
+        }
+        files_.closeAll();
+        screen_.count(scan_.uploadCount);
+    }
     listed_ =
         listUploads(*records_, scan_.uploadCount, recordRequest_->history, recordRequest_->now);
 }

@@ -195,6 +195,7 @@ ListedUploads listUploads(const RecordCollector& records, std::int64_t uploadsIn
             merged.push_back(std::move(*record));
         }
     }
+    const std::size_t fromLog = merged.size();
     for (std::size_t place = meeting.olderThanLog; place-- > 0;) {
         merged.push_back(history[place]);
     }
@@ -205,13 +206,14 @@ ListedUploads listUploads(const RecordCollector& records, std::int64_t uploadsIn
     listed.remembered.lastCall = records.lastCall() ? records.lastCall() : remembered.lastCall;
     std::vector<UploadRecord>& kept = listed.remembered.newestFirst;
     std::vector<UploadRecord>& shown = listed.listing.newestFirst;
-    for (UploadRecord& record : merged) {
-        const bool shows = shown.size() < keep && !exclusions.excludes(record);
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        const bool shows = shown.size() < keep && !exclusions.excludes(merged[i]);
         if (kept.size() < keep || shows) {
-            kept.push_back(record);
+            kept.push_back(merged[i]);
         }
         if (shows) {
-            shown.push_back(std::move(record));
+            shown.push_back(std::move(merged[i]));
+            listed.fromHistory += i >= fromLog ? 1 : 0;
         }
     }
     return listed;

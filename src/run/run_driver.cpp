@@ -118,25 +118,28 @@ void RunDriver::askForRecords(RecordRequest request) {
 }
 
 // The scan, making records where they are asked for, and the run's listing of them.
+// The scan is called from this one place: the optimiser then builds the run's scan loop
+// as one piece (see doc/performance.md).
 void RunDriver::scanAndList() {
-    if (!recordRequest_) {
-        scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
-        return;
+    if (recordRequest_) {
+        records_.emplace(recordRequest_->keep, recordRequest_->exclusions);
+        scan_.records = &*records_;
     }
-    records_.emplace(recordRequest_->keep, recordRequest_->exclusions);
-    scan_.records = &*records_;
     try {
         scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
     } catch (const RunFailure& failure) {
         // Only the first read of a log with no data fails so: no line was scanned.
-        if (!recordRequest_->hasHistory || failure.number() != failure::InputPastEndOfFile) {
+        if (!recordRequest_ || !recordRequest_->hasHistory ||
+            failure.number() != failure::InputPastEndOfFile) {
             throw;
         }
         files_.closeAll();
         screen_.count(scan_.uploadCount);
     }
-    listed_ =
-        listUploads(*records_, scan_.uploadCount, recordRequest_->history, recordRequest_->now);
+    if (recordRequest_) {
+        listed_ =
+            listUploads(*records_, scan_.uploadCount, recordRequest_->history, recordRequest_->now);
+    }
 }
 
 void RunDriver::handleFailure(const RunFailure& failure) {

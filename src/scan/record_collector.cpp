@@ -69,30 +69,47 @@ std::optional<CallDate> dateOfCall(std::string_view logOnLine) {
     return dateAt(logOnLine.substr(afterTime + onDate.size()));
 }
 
+NumberedRecord& RecordRing::next() {
+    if (slots_.size() < capacity_) {
+        return slots_.emplace_back();
+    }
+    NumberedRecord& slot = slots_[oldest_];
+    oldest_ = oldest_ + 1 == slots_.size() ? 0 : oldest_ + 1;
+    return slot;
+}
+
+std::vector<NumberedRecord> RecordRing::inOrder() const {
+    std::vector<NumberedRecord> ordered(slots_.begin() + static_cast<std::ptrdiff_t>(oldest_),
+                                        slots_.end());
+    ordered.insert(ordered.end(), slots_.begin(),
+                   slots_.begin() + static_cast<std::ptrdiff_t>(oldest_));
+    return ordered;
+}
+
 RecordCollector::RecordCollector(std::size_t keep, UploadExclusions exclusions)
-    : keep_(keep), exclusions_(std::move(exclusions)) {}
+    : keep_(keep), exclusions_(std::move(exclusions)), newest_(keep), newestListed_(keep) {}
 
 void RecordCollector::noteCall(std::string_view name, std::string_view time,
                                std::string_view logOnLine) {
-    caller_ = ByteString(name);
+    if (!caller_) {
+        caller_.emplace();
+    }
+    caller_->assign(name);
     time_.assign(time);
     date_ = dateOfCall(logOnLine);
+    callerExcluded_ = exclusions_.excludesCaller(name);
 }
 
 namespace {
 
-void keepOldest(std::vector<NumberedRecord>& oldest, const NumberedRecord& numbered,
-                std::size_t keep) {
-    if (oldest.size() < keep) {
-        oldest.push_back(numbered);
-    }
-}
-
-void keepNewest(std::deque<NumberedRecord>& newest, const NumberedRecord& numbered,
-                std::size_t keep) {
-    newest.push_back(numbered);
-    if (newest.size() > keep) {
-        newest.pop_front();
+// An optional text set to a view, its storage reused.
+void assignText(std::optional<ByteString>& text, const std::optional<ByteString>& from) {
+    if (!from) {
+        text.reset();
+    } else if (text) {
+        text->assign(*from);
+    } else {
+        text.emplace(*from);
     }
 }
 
@@ -105,17 +122,28 @@ std::optional<RecordedCall> RecordCollector::lastCall() const {
     return RecordedCall{*caller_, time_, date_};
 }
 
+// The record is written straight into the slots that keep it.
 void RecordCollector::addUpload(std::string_view file) {
-    NumberedRecord numbered{count_++, {ByteString(file), caller_, std::nullopt, std::nullopt, {}}};
-    if (caller_) {
-        numbered.record.time = time_;
-        numbered.record.date = date_;
+    const std::int64_t number = count_++;
+    auto fill = [&](NumberedRecord& slot) {
+        slot.number = number;
+        slot.record.file.assign(file);
+        assignText(slot.record.caller, caller_);
+        assignText(slot.record.time, caller_ ? std::optional<ByteString>(time_) : std::nullopt);
+        slot.record.date = caller_ ? date_ : std::nullopt;
+        slot.record.firstSeen.reset();
+    };
+    NumberedRecord& newest = newest_.next();
+    fill(newest);
+    const bool listed = !callerExcluded_ && !exclusions_.excludesFile(file);
+    if (listed) {
+        fill(newestListed_.next());
     }
-    keepOldest(oldest_, numbered, keep_);
-    keepNewest(newest_, numbered, keep_);
-    if (!exclusions_.excludes(numbered.record)) {
-        keepOldest(oldestListed_, numbered, keep_);
-        keepNewest(newestListed_, numbered, keep_);
+    if (oldest_.size() < keep_) {
+        oldest_.push_back(newest);
+    }
+    if (listed && oldestListed_.size() < keep_) {
+        oldestListed_.push_back(newest);
     }
 }
 

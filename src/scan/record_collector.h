@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,6 +22,24 @@ struct NumberedRecord {
 // 11-28-94 (node 2 ..."): MM-DD-YY, 80-99 in the 1900s and 00-79 in the 2000s, or
 // MM-DD-YYYY; none for anything else.
 std::optional<CallDate> dateOfCall(std::string_view logOnLine);
+
+// The newest records kept, at most a number of them: a ring whose oldest slot takes the
+// next record, its strings' storage reused, so that a long log costs no allocation a
+// record once the ring is full.
+class RecordRing {
+  public:
+    explicit RecordRing(std::size_t capacity) : capacity_(capacity) {}
+
+    // The slot the next record is written into: a new one, or the oldest.
+    NumberedRecord& next();
+    // Oldest first.
+    std::vector<NumberedRecord> inOrder() const;
+
+  private:
+    std::size_t capacity_;
+    std::vector<NumberedRecord> slots_;
+    std::size_t oldest_ = 0;
+};
 
 // What the scan keeps of the uploads when a run asks for records: beside the window of
 // entries, each upload line as a record, whole, numbered in the log's order. However long
@@ -47,8 +64,8 @@ class RecordCollector {
     // Oldest first, each.
     const std::vector<NumberedRecord>& oldest() const { return oldest_; }
     const std::vector<NumberedRecord>& oldestListed() const { return oldestListed_; }
-    const std::deque<NumberedRecord>& newest() const { return newest_; }
-    const std::deque<NumberedRecord>& newestListed() const { return newestListed_; }
+    std::vector<NumberedRecord> newest() const { return newest_.inOrder(); }
+    std::vector<NumberedRecord> newestListed() const { return newestListed_.inOrder(); }
 
   private:
     std::size_t keep_;
@@ -57,11 +74,13 @@ class RecordCollector {
     std::optional<ByteString> caller_;
     ByteString time_;
     std::optional<CallDate> date_;
+    // Whether an exclusion keeps the latest call's uploads out, asked once a call.
+    bool callerExcluded_ = false;
     std::int64_t count_ = 0;
     std::vector<NumberedRecord> oldest_;
     std::vector<NumberedRecord> oldestListed_;
-    std::deque<NumberedRecord> newest_;
-    std::deque<NumberedRecord> newestListed_;
+    RecordRing newest_;
+    RecordRing newestListed_;
 };
 
 }  // namespace fchron

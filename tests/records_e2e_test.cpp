@@ -343,6 +343,17 @@ TEST(History, AnUnwritableHistoryIsAFailureThatKeepsTheOldOne) {
     EXPECT_EQ(missingFolder.standardError.rfind("fchron: cannot write the history '", 0), 0u)
         << missingFolder.standardError;
     EXPECT_FALSE(exists(board.bbs.dir / "no folder"));
+    // --check foresees it.
+    const RunResult check =
+        runWith(board.bbs, {"--check", "--history", board.bbs.dir / "no folder/history.jsonl"});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.standardOutput.find(
+                  "  after the bulletin, a run cannot replace the history: No such file or "
+                  "directory\n"),
+              std::string::npos)
+        << check.standardOutput;
+    EXPECT_TRUE(check.standardOutput.ends_with(
+        "Then it would end with status 1: the history cannot be written.\n"));
 }
 
 // A full disk: where the bulletin does not fit, the old bulletin and the old history stay;

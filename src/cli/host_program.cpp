@@ -21,6 +21,7 @@
 #include "platform/drive_folders.h"
 #include "platform/host.h"
 #include "platform/host_arguments.h"
+#include "platform/host_file.h"
 #include "platform/terminal_type.h"
 #include "platform/working_folder.h"
 #include "run/run_driver.h"
@@ -170,13 +171,24 @@ int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders&
     }
     std::optional<RecordCheck> recordCheck;
     if (records.request) {
-        recordCheck.emplace(RecordCheck{*records.request, line.records.historyFile});
+        recordCheck.emplace(RecordCheck{*records.request, line.records.historyFile,
+                                        line.records.historyFile
+                                            ? forecastHostReplacement(*line.records.historyFile)
+                                            : std::string()});
     }
-    const CheckResult result = checkSetup(files, &hints, recordCheck ? &*recordCheck : nullptr);
-    const int status = result.trap ? failed : completed;
+    CheckResult result = checkSetup(files, &hints, recordCheck ? &*recordCheck : nullptr);
+    const bool historyRefused = recordCheck && !recordCheck->historyRefusal.empty();
+    if (historyRefused && !result.trap) {
+        result.lines.push_back("Then it would end with status 1: the history cannot be written.");
+    }
+    const int status = result.trap || historyRefused ? failed : completed;
     if (line.quiet) {
         if (result.failure) {
             writeTo(standardErrorStream, failureLine(*result.failure, result.trap));
+        } else if (historyRefused) {
+            writeTo(standardErrorStream, "fchron: cannot write the history '" +
+                                             visibleText(*line.records.historyFile) +
+                                             "': " + recordCheck->historyRefusal + "\n");
         }
         return status;
     }

@@ -61,9 +61,12 @@ std::vector<std::string> describeListing(const RecordCheck& check, const ListedU
          --slot) {
         lines.push_back("    " + quotedVisibleText(window.slot(slot)));
     }
-    if (check.historyFile) {
+    if (check.historyFile && check.historyRefusal.empty()) {
         lines.push_back("  after the bulletin, a run replaces the history whole with " +
                         plural(listed.remembered.newestFirst.size(), "upload", "uploads"));
+    } else if (check.historyFile) {
+        lines.push_back("  after the bulletin, a run cannot replace the history: " +
+                        check.historyRefusal);
     }
     return lines;
 }

@@ -13,6 +13,8 @@ namespace fchron {
 struct RecordCheck {
     const RecordRequest& request;
     std::optional<std::string> historyFile;  // the host path --history names
+    // Why a run could not replace the history, or empty.
+    std::string historyRefusal;
 };
 
 std::vector<std::string> describeRecordRequest(const RecordCheck& check);

@@ -25,4 +25,9 @@ HostFileContents readHostFile(const std::string& path, std::size_t limit);
 // could not be, or an empty text.
 std::string replaceHostFile(const std::string& path, std::string_view bytes);
 
+// What replaceHostFile would meet at the path, found the way it finds it, with nothing
+// made or changed: for the check of a setup. Why it could not replace the file, or an
+// empty text.
+std::string forecastHostReplacement(const std::string& path);
+
 }  // namespace fchron

@@ -115,4 +115,22 @@ std::string replaceHostFile(const std::string& path, std::string_view bytes) {
     return error == 0 ? std::string() : replacementRefusal(error);
 }
 
+std::string forecastHostReplacement(const std::string& path) {
+    const ReplacementForecast forecast = forecastReplacement(path);
+    if (forecast.error != 0) {
+        return replacementRefusal(forecast.error);
+    }
+    if (!forecast.exists) {
+        // A new file: its folder must take one.
+        const std::size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : path.substr(0, slash);
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            return std::strerror(errno);
+        }
+    }
+    return {};
+}
+
 }  // namespace fchron

@@ -113,4 +113,22 @@ std::string replaceHostFile(const std::string& path, std::string_view bytes) {
     return committed == HostError::None ? std::string() : replacementRefusal(committed);
 }
 
+std::string forecastHostReplacement(const std::string& path) {
+    const std::wstring wide = wideText(path);
+    if (::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        const HostError error = forecastReplacement(wide);
+        return error == HostError::None ? std::string() : replacementRefusal(error);
+    }
+    // A new file: its folder must be there.
+    const std::size_t slash = wide.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
+        return {};
+    }
+    const DWORD folder = ::GetFileAttributesW(wide.substr(0, slash + 1).c_str());
+    if (folder == INVALID_FILE_ATTRIBUTES || (folder & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return win32ErrorText(ERROR_PATH_NOT_FOUND);
+    }
+    return {};
+}
+
 }  // namespace fchron

@@ -102,14 +102,12 @@ void RecordCollector::noteCall(std::string_view name, std::string_view time,
 
 namespace {
 
-// An optional text set to a view, its storage reused.
-void assignText(std::optional<ByteString>& text, const std::optional<ByteString>& from) {
-    if (!from) {
-        text.reset();
-    } else if (text) {
-        text->assign(*from);
+// An optional text given a value, its storage reused.
+void assignText(std::optional<ByteString>& text, const ByteString& from) {
+    if (text) {
+        text->assign(from);
     } else {
-        text.emplace(*from);
+        text.emplace(from);
     }
 }
 
@@ -125,19 +123,23 @@ std::optional<RecordedCall> RecordCollector::lastCall() const {
 // The record is written straight into the slots that keep it.
 void RecordCollector::addUpload(std::string_view file) {
     const std::int64_t number = count_++;
-    auto fill = [&](NumberedRecord& slot) {
-        slot.number = number;
-        slot.record.file.assign(file);
-        assignText(slot.record.caller, caller_);
-        assignText(slot.record.time, caller_ ? std::optional<ByteString>(time_) : std::nullopt);
-        slot.record.date = caller_ ? date_ : std::nullopt;
-        slot.record.firstSeen.reset();
-    };
     NumberedRecord& newest = newest_.next();
-    fill(newest);
+    newest.number = number;
+    UploadRecord& record = newest.record;
+    record.file.assign(file);
+    if (caller_) {
+        assignText(record.caller, *caller_);
+        assignText(record.time, time_);
+        record.date = date_;
+    } else {
+        record.caller.reset();
+        record.time.reset();
+        record.date.reset();
+    }
+    record.firstSeen.reset();
     const bool listed = !callerExcluded_ && !exclusions_.excludesFile(file);
     if (listed) {
-        fill(newestListed_.next());
+        newestListed_.next() = newest;  // the slot's storage reused
     }
     if (oldest_.size() < keep_) {
         oldest_.push_back(newest);

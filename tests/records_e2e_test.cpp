@@ -259,23 +259,30 @@ TEST(History, GrownTrimmedPurgedAndEmptiedLogsListAsTheWholeLog) {
     EXPECT_EQ(runWith(empty, {"-q"}).exitCode, 1);
 }
 
-// The log purged at every line (cut before it), then grown by new calls: the bulletin is
-// that of the untrimmed log grown the same way.
+// The log purged at every line (cut before it), then grown by new calls, with and
+// without exclusions: the bulletin is that of the untrimmed log grown the same way.
 TEST(History, ALogCutAtEveryLineListsAsTheUntrimmedLog) {
     const Lines lines = linesOf(exampleLog());
     const Lines later{"Carol King logged on at 08:00:00 on 12-19-94 (node 1, 14400 bps)",
                       "    Uploaded file: NEWFILE1.ZIP ", "    Logged off at 08:10:00"};
-    const std::string grownBulletin = plainBulletin(logOf(lines) + logOf(later));
-    HistoryBbs first(logOf(lines));
-    ASSERT_EQ(first.run().exitCode, 0);
-    const std::string history = readFile(first.history());
-    for (std::size_t cut = 0; cut <= lines.size(); ++cut) {
-        SCOPED_TRACE(cut);
-        HistoryBbs board(logOf(lines, cut) + logOf(later));
-        writeFile(board.history(), history);
-        const RunResult run = board.run();
-        ASSERT_EQ(run.exitCode, 0) << run.standardError;
-        EXPECT_EQ(board.bulletin(), grownBulletin);
+    for (const std::vector<std::string>& exclusions :
+         {std::vector<std::string>{},
+          std::vector<std::string>{"--exclude-caller", "ed norton", "--exclude-file", "*.txt"}}) {
+        SCOPED_TRACE(exclusions.size());
+        HistoryBbs whole(logOf(lines) + logOf(later));
+        ASSERT_EQ(whole.run(exclusions).exitCode, 0);
+        const std::string grownBulletin = whole.bulletin();
+        HistoryBbs first(logOf(lines));
+        ASSERT_EQ(first.run(exclusions).exitCode, 0);
+        const std::string history = readFile(first.history());
+        for (std::size_t cut = 0; cut <= lines.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            HistoryBbs board(logOf(lines, cut) + logOf(later));
+            writeFile(board.history(), history);
+            const RunResult run = board.run(exclusions);
+            ASSERT_EQ(run.exitCode, 0) << run.standardError;
+            EXPECT_EQ(board.bulletin(), grownBulletin);
+        }
     }
 }
 

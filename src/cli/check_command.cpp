@@ -1,12 +1,17 @@
 #include "cli/check_command.h"
 
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "check/setup_check.h"
 #include "check/setup_hints.h"
 #include "cli/option_output.h"
+#include "cli/record_request.h"
+#include "platform/host_file.h"
 #include "platform/working_folder.h"
 #include "run/failure_report.h"
+#include "text/visible_text.h"
 
 namespace fchron {
 
@@ -43,11 +48,31 @@ std::string checkPointer(HostFileSystem& files, const CommandLine& line,
 
 int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
     const HintSource hints = hintSource(line, drives);
-    const CheckResult result = checkSetup(files, &hints);
-    const int status = result.trap ? failed : completed;
+    const PreparedRecords records = prepareRecords(line.records, std::time(nullptr));
+    if (!records.failureLine.empty()) {
+        writeTo(standardErrorStream, records.failureLine);
+        return failed;
+    }
+    std::optional<RecordCheck> recordCheck;
+    if (records.request) {
+        recordCheck.emplace(RecordCheck{*records.request, line.records.historyFile,
+                                        line.records.historyFile
+                                            ? forecastHostReplacement(*line.records.historyFile)
+                                            : std::string()});
+    }
+    CheckResult result = checkSetup(files, &hints, recordCheck ? &*recordCheck : nullptr);
+    const bool historyRefused = recordCheck && !recordCheck->historyRefusal.empty();
+    if (historyRefused && !result.trap) {
+        result.lines.push_back("Then it would end with status 1: the history cannot be written.");
+    }
+    const int status = result.trap || historyRefused ? failed : completed;
     if (line.quiet) {
         if (result.failure) {
             writeTo(standardErrorStream, failureLine(*result.failure, result.trap));
+        } else if (historyRefused) {
+            writeTo(standardErrorStream, "fchron: cannot write the history '" +
+                                             visibleText(*line.records.historyFile) +
+                                             "': " + recordCheck->historyRefusal + "\n");
         }
         return status;
     }

@@ -22,7 +22,8 @@ enum class Option {
     Preview,
     Colour,
     Log,
-    WriteUnits
+    WriteUnits,
+    Records
 };
 enum class Takes { Nothing, Value, OptionalValue };
 
@@ -31,9 +32,10 @@ struct KnownOption {
     char shortName;  // 0: none
     Takes takes;
     Option option;
+    RecordOption records = RecordOption::ExcludeCaller;  // Option::Records: which
 };
 
-constexpr std::array<KnownOption, 10> knownOptions{{
+constexpr std::array<KnownOption, 14> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -44,6 +46,10 @@ constexpr std::array<KnownOption, 10> knownOptions{{
     {"color", 0, Takes::OptionalValue, Option::Colour},
     {"log", 0, Takes::Value, Option::Log},
     {"write-units", 0, Takes::Value, Option::WriteUnits},
+    {"exclude-caller", 0, Takes::Value, Option::Records, RecordOption::ExcludeCaller},
+    {"exclude-callers-from", 0, Takes::Value, Option::Records, RecordOption::ExcludeCallersFrom},
+    {"exclude-file", 0, Takes::Value, Option::Records, RecordOption::ExcludeFile},
+    {"history", 0, Takes::Value, Option::Records, RecordOption::History},
 }};
 
 struct ColourWord {
@@ -253,6 +259,13 @@ class Parser {
                          " /etc/systemd/system");
                 }
                 break;
+            case Option::Records:
+                if (std::string error =
+                        takeRecordOption(known.records, value, shownAs, line_.records);
+                    !error.empty()) {
+                    fail(std::move(error));
+                }
+                break;
             case Option::Preview:
                 preview_ = true;
                 if (value && value->empty()) {
@@ -330,6 +343,11 @@ class Parser {
         if (preview_ && line_.unitsFolder) {
             fail("--write-units and --preview do not go together");
         }
+        if (preview_ && line_.records.any()) {
+            fail(
+                "--preview shows the bulletin as it is: --exclude-... and --history go with a "
+                "run or --check");
+        }
         if (colourGiven_ && !preview_) {
             fail("--color goes with --preview only");
         }
@@ -387,7 +405,8 @@ std::string helpText() {
            "      --log FILE       add a dated line to FILE for each run that fails\n"
            "      --write-units DIR\n"
            "                       write systemd units for this board into DIR (not on\n"
-           "                         Windows); with --check, show them instead\n"
+           "                         Windows); with --check, show them instead\n" +
+           std::string(recordOptionsHelp()) +
            "  -h, --help, /?       show this help and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"
@@ -400,8 +419,9 @@ std::string helpText() {
            "\n"
            "\n"
            "Exit status:\n"
-           "  0  done; a run without --quiet, --check or --preview always ends with 0\n"
-           "  1  --quiet: the run failed; --check: a run would fail;\n"
+           "  0  done; a run without options (-C and --drive aside) always ends with 0\n"
+           "  1  --quiet, an --exclude-... or --history: the run failed;\n"
+           "     --check: a run would fail;\n"
            "     --preview: the bulletin cannot be read; output could not be written\n"
            "  2  the command line is wrong, or a DIR in it cannot be entered\n";
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/record_options.h"
+
 namespace fchron {
 
 // What the command line asks for. Without arguments it is the plain run.
@@ -34,6 +36,7 @@ struct CommandLine {
     ColourWhen colour = ColourWhen::Auto;
     std::optional<std::string> unitsFolder;  // --write-units DIR
     bool showUnitsOnly = false;              // --write-units with --check: shown, not written
+    RecordOptions records;                   // --exclude-..., --history
     std::string usageError;                  // UsageError: what is wrong, naming the argument
 };
 

@@ -79,7 +79,7 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
 // A failed run's line: on standard error under --quiet, and in the log.
 int endRun(const CommandLine& line, const RunEnd& end) {
     if (end.failureLine) {
-        if (line.quiet) {
+        if (line.quiet || end.offScreen) {
             writeTo(standardErrorStream, *end.failureLine);
         }
         logFailure(line, *end.failureLine);
@@ -141,7 +141,7 @@ int runFromCommandLine(int argc, char* argv[]) {
         line.logFile = absoluteHostPath(*line.logFile);
     }
     const TerminalEnvironment environment{hostTerminalType(), variable("NO_COLOR")};
-    if (line.request == Request::Run && !line.quiet) {
+    if (line.request == Request::Run && !line.quiet && !line.records.any()) {
         // The DOS program's run: whatever happens is its own.
         return runRequest(line, environment);
     }

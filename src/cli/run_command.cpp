@@ -1,7 +1,10 @@
 #include "cli/run_command.h"
 
+#include <ctime>
+
 #include "cli/check_command.h"
 #include "cli/option_output.h"
+#include "cli/record_request.h"
 #include "platform/console_window.h"
 #include "platform/discarded_output.h"
 #include "run/failure_report.h"
@@ -16,6 +19,11 @@ constexpr std::string_view windowClosingPrompt = "\r\nPress any key to close thi
 RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
                    const TerminalEnvironment& environment, const DriveFolders& drives) {
     const bool quiet = line.quiet;
+    // The exclusions and the history are read before anything is shown or written.
+    const PreparedRecords records = prepareRecords(line.records, std::time(nullptr));
+    if (!records.failureLine.empty()) {
+        return RunEnd{failed, records.failureLine, true};
+    }
     const int drawnOn = quiet || !cursorAddressable(environment) ? noStream : standardOutputStream;
     // The terminal outlives standard output, so that a terminal still taken at the
     // end is handed back after the last bytes held for it have gone out.
@@ -29,9 +37,19 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
               terminal, clock,
               keyboard, system};
     RunDriver driver(host);
+    if (records.request) {
+        driver.askForRecords(*records.request);
+    }
     const int code = driver.startRun();
     standardOutput.flush();
     const RunOutcome& outcome = driver.outcome();
+    if (!outcome.failure && driver.listed()) {
+        // After the bulletin, and only after a run that wrote it.
+        if (std::string refusal = rememberHistory(line.records, *driver.listed());
+            !refusal.empty()) {
+            return RunEnd{failed, std::move(refusal), true};
+        }
+    }
     if (!quiet && outcome.failure && outcome.trappedBy && consoleWindowOfItsOwn()) {
         // Started by a double click: the trap's message stays until a key closes the
         // window. (An untrapped failure has had the DOS program's own key prompt.)
@@ -41,10 +59,13 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
         keyboard.waitForKey();
     }
     RunEnd end{quiet ? completed : code, std::nullopt};
-    if (outcome.failure && (quiet || line.logFile)) {
+    // The DOS program's run ends with its code; with the host's options, a failed run
+    // ends with 1.
+    const bool hostOptions = quiet || records.request;
+    if (outcome.failure && (hostOptions || line.logFile)) {
         end.failureLine =
             failureLine(*outcome.failure, outcome.trappedBy, checkPointer(files, line, drives));
-        end.status = quiet ? failed : code;
+        end.status = hostOptions ? failed : code;
     }
     return end;
 }

@@ -15,6 +15,9 @@ namespace fchron {
 struct RunEnd {
     int status = 0;
     std::optional<std::string> failureLine;
+    // A failure the status screen never showed (an exclusion file or the history that
+    // cannot be read or written): its line goes to standard error, quiet or not.
+    bool offScreen = false;
 };
 
 // The run of the DOS program. Quiet, it shows nothing (no terminal is drawn on, no

@@ -11,6 +11,7 @@
 #include "files/name_resolver.h"
 #include "platform/host.h"
 #include "platform/host_examples.h"
+#include "platform/host_file.h"
 #include "platform/service_host.h"
 #include "platform/working_folder.h"
 #include "run/failure_report.h"

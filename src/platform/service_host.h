@@ -25,9 +25,5 @@ std::optional<std::string> canonicalHostPath(const std::string& path);
 // no name), or nullopt when it cannot be looked at.
 std::optional<std::string> ownerNameOf(const std::string& path);
 
-// Replaces the host file at `path` with `bytes`, whole or not at all, as the bulletin
-// is replaced; a path that leads to anything but a regular file or nothing is refused.
-// Empty when done, else why not, in the host's words.
-std::string replaceHostFile(const std::string& path, std::string_view bytes);
 
 }  // namespace fchron

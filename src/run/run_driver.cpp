@@ -103,10 +103,43 @@ void RunDriver::runSequence() {
     trap_.armTrap(RunPhase::ConfigRead);
     config_ = loadConfig(files_);
     trap_.armTrap(RunPhase::Main);
-    scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
-    writeBulletin(config_, scan_.window, files_);
+    scanAndList();
+    if (listed_ && recordRequest_->shapesBulletin) {
+        writeBulletin(config_, windowOfListing(listed_->listing), files_);
+    } else {
+        writeBulletin(config_, scan_.window, files_);
+    }
     screen_.finish();
     endRun();
+}
+
+void RunDriver::askForRecords(RecordRequest request) {
+    recordRequest_ = std::move(request);
+}
+
+// The scan, making records where they are asked for, and the run's listing of them.
+// The scan is called from this one place: the optimiser then builds the run's scan loop
+// as one piece (see doc/performance.md).
+void RunDriver::scanAndList() {
+    if (recordRequest_) {
+        records_.emplace(recordRequest_->keep, recordRequest_->exclusions);
+        scan_.records = &*records_;
+    }
+    try {
+        scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
+    } catch (const RunFailure& failure) {
+        // Only the first read of a log with no data fails so: no line was scanned.
+        if (!recordRequest_ || !recordRequest_->hasHistory ||
+            failure.number() != failure::InputPastEndOfFile) {
+            throw;
+        }
+        files_.closeAll();
+        screen_.count(scan_.uploadCount);
+    }
+    if (recordRequest_) {
+        listed_ =
+            listUploads(*records_, scan_.uploadCount, recordRequest_->history, recordRequest_->now);
+    }
 }
 
 void RunDriver::handleFailure(const RunFailure& failure) {

@@ -10,40 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix/replacement.h"
-
 namespace fchron {
-
-namespace {
-
-std::string refusalText(int error) {
-    switch (error) {
-        case replacementOnlyInPlace:
-            return "it can only be written in place (a mount point, or another user's file in "
-                   "a shared sticky folder)";
-        case replacementRefused:
-            return "it was changed meanwhile";
-        default:
-            return std::strerror(error);
-    }
-}
-
-// Every byte written, a write cut short by a signal taken up again.
-int writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-}  // namespace
 
 std::string serviceUnitsRefusal() {
     return {};
@@ -80,36 +47,6 @@ std::optional<std::string> ownerNameOf(const std::string& path) {
         return std::string(found->pw_name);
     }
     return std::to_string(entry.st_uid);
-}
-
-std::string replaceHostFile(const std::string& path, std::string_view bytes) {
-    struct stat entry {};
-    int replaced = -1;
-    if (::lstat(path.c_str(), &entry) == 0) {
-        if (!S_ISREG(entry.st_mode)) {
-            return "it is not a regular file";
-        }
-        replaced = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-        if (replaced < 0) {
-            return std::strerror(errno);
-        }
-    } else if (errno != ENOENT) {
-        return std::strerror(errno);
-    }
-    PosixReplacement replacement;
-    int error = beginReplacement(path, replaced, replacement);
-    if (replaced >= 0) {
-        ::close(replaced);
-    }
-    if (error != 0) {
-        return refusalText(error);
-    }
-    if ((error = writeAll(replacement.descriptor, bytes)) != 0) {
-        abandonReplacement(replacement);
-        return std::strerror(error);
-    }
-    error = commitReplacement(replacement);
-    return error == 0 ? std::string() : refusalText(error);
 }
 
 }  // namespace fchron

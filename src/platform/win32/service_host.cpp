@@ -20,8 +20,5 @@ std::optional<std::string> ownerNameOf(const std::string&) {
     return std::nullopt;
 }
 
-std::string replaceHostFile(const std::string&, std::string_view) {
-    return "service units are not written on Windows";
-}
 
 }  // namespace fchron

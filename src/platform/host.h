@@ -8,12 +8,12 @@
 
 #if defined(_WIN32)
 
-#include "platform/win32_clock.h"
-#include "platform/win32_file_system.h"
-#include "platform/win32_keyboard.h"
-#include "platform/win32_standard_output.h"
-#include "platform/win32_system_info.h"
-#include "platform/win32_terminal.h"
+#include "platform/win32/clock.h"
+#include "platform/win32/file_system.h"
+#include "platform/win32/keyboard.h"
+#include "platform/win32/standard_output.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/terminal.h"
 
 namespace fchron {
 using HostClock = Win32Clock;
@@ -26,12 +26,12 @@ using HostTerminal = Win32Terminal;
 
 #else
 
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_keyboard.h"
-#include "platform/posix_standard_output.h"
-#include "platform/posix_system_info.h"
-#include "platform/posix_terminal.h"
+#include "platform/posix/clock.h"
+#include "platform/posix/file_system.h"
+#include "platform/posix/keyboard.h"
+#include "platform/posix/standard_output.h"
+#include "platform/posix/system_info.h"
+#include "platform/posix/terminal.h"
 
 namespace fchron {
 using HostClock = PosixClock;

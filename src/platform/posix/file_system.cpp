@@ -1,0 +1,635 @@
+#include "platform/posix/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_name.h"
+#include "platform/entry_choice.h"
+#include "platform/name_components.h"
+#include "platform/posix/host_error.h"
+#include "platform/posix/replacement.h"
+#include "platform/posix/retry_interrupted.h"
+#include "platform/posix/runs_terminal.h"
+
+namespace fchron {
+
+namespace {
+
+// A replacement refused for what the file is, or because it is no longer the file
+// checked, beside the host's own refusals.
+HostError replacementErrorOf(int error, PosixRequest request = PosixRequest::Create) {
+    switch (error) {
+        case replacementOnlyInPlace:
+            return HostError::AccessDenied;
+        case replacementRefused:
+            return HostError::SharingConflict;
+        default:
+            return hostErrorOf(error, request, false);
+    }
+}
+
+// What beginning the replacement of the entry at a path would meet.
+HostError replacementForecastFor(const std::string& path) {
+    const int error = forecastReplacement(path).error;
+    return error == 0 ? HostError::None : replacementErrorOf(error);
+}
+
+std::string joinPath(const std::string& directory, std::string_view name) {
+    std::string path = directory;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+    return path;
+}
+
+// A listing refused for want of memory is the run's out-of-memory failure.
+HostError listingErrorOf(int error) {
+    if (error == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    return hostErrorOf(error, PosixRequest::Open, false);
+}
+
+// The exact spelling is asked of the host directly; only a name spelled otherwise on
+// the host needs the folder's listing.
+EntryMatch findEntry(const std::string& directory, const std::string& component) {
+    struct stat status {};
+    if (::lstat(joinPath(directory, component).c_str(), &status) == 0) {
+        return {component};
+    }
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) {
+        return {std::nullopt, {}, false, listingErrorOf(errno)};
+    }
+    EntryChoice choice(component);
+    // readdir reports a failure only through errno, which must be clear before each call.
+    const auto next = [listing] {
+        errno = 0;
+        return ::readdir(listing);
+    };
+    while (const dirent* entry = next()) {
+        choice.consider(entry->d_name);
+    }
+    const int readError = errno;
+    ::closedir(listing);
+    if (readError != 0) {
+        return {std::nullopt, {}, false, listingErrorOf(readError)};
+    }
+    return std::move(choice).chosen();
+}
+
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool hasDrive(std::string_view resolvedName) {
+    return resolvedName.size() >= 2 && resolvedName[1] == ':';
+}
+
+// The folder that holds a host path.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A path that starts at the working folder ("./x", "./../x"), shown from the host's
+// root when the working folder can be had; it is never parsed or opened that way.
+std::string shownPath(const std::string& path) {
+    if (path != "." && !path.starts_with("./")) {
+        return path;
+    }
+    char* working = ::getcwd(nullptr, 0);
+    if (!working) {
+        return path;
+    }
+    std::string shown(working);
+    std::free(working);
+    if (path.size() > 2) {
+        shown = joinPath(shown, std::string_view(path).substr(2));
+    }
+    return shown;
+}
+
+bool mayWrite(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool mayMakeEntryIn(const std::string& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+HostEntry::Kind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return HostEntry::Kind::File;
+    }
+    if (S_ISDIR(mode)) {
+        return HostEntry::Kind::Folder;
+    }
+    if (S_ISCHR(mode)) {
+        return HostEntry::Kind::CharacterDevice;
+    }
+    if (S_ISFIFO(mode)) {
+        return HostEntry::Kind::Fifo;
+    }
+    return S_ISBLK(mode) ? HostEntry::Kind::BlockDevice : HostEntry::Kind::Other;
+}
+
+OpenResult openPath(const std::string& path, int flags, PosixRequest request) {
+    constexpr mode_t ordinaryFile = 0666;  // narrowed by the umask
+    const int fd = retryInterrupted(
+        [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, ordinaryFile); });
+    if (fd < 0) {
+        return {hostErrorOf(errno, request, false)};
+    }
+    return {HostError::None, fd};
+}
+
+bool isBlockDevice(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISBLK(status.st_mode);
+}
+
+// Opening for writing, never onto a disk's own blocks: looked at before the opening, so
+// that nothing happens to a disk at all, and after it, in case the name changed between.
+OpenResult openForWritingPath(const std::string& path, int flags, PosixRequest request) {
+    if (isBlockDevice(path)) {
+        return {HostError::AccessDenied};
+    }
+    const OpenResult opened = openPath(path, flags, request);
+    struct stat status {};
+    if (opened.error == HostError::None && ::fstat(opened.handle, &status) == 0 &&
+        S_ISBLK(status.st_mode)) {
+        ::close(opened.handle);
+        return {HostError::AccessDenied};
+    }
+    return opened;
+}
+
+// What kind of file a handle is open on; Other when the host cannot tell.
+enum class FileKind { Regular, Directory, Other };
+
+FileKind fileKindOf(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return FileKind::Other;
+    }
+    if (S_ISREG(status.st_mode)) {
+        return FileKind::Regular;
+    }
+    return S_ISDIR(status.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
+// One read as asked. A refusal is reported as one of a character device when
+// onCharacterDevice() says so, which is asked only then.
+template <typename OnCharacterDevice>
+TransferResult readDirectly(int fd, char* buffer, std::size_t size,
+                            OnCharacterDevice onCharacterDevice) {
+    const ssize_t count = retryInterrupted([&] { return ::read(fd, buffer, size); });
+    if (count < 0) {
+        const int error = errno;
+        return {hostErrorOf(error, PosixRequest::Read, onCharacterDevice())};
+    }
+    return {HostError::None, static_cast<std::size_t>(count)};
+}
+
+OpenResult duplicate(int fd) {
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+        return {errno == EBADF ? HostError::UnknownUnit
+                               : hostErrorOf(errno, PosixRequest::Device, true)};
+    }
+    return {HostError::None, copy};
+}
+
+OpenResult openDevicePath(const char* path, DeviceDirection direction) {
+    // Without O_NONBLOCK a serial port waits for its carrier at opening.
+    const int access = direction == DeviceDirection::Input ? O_RDONLY : O_WRONLY;
+    const int fd =
+        retryInterrupted([&] { return ::open(path, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0) {
+        const int error = errno;
+        const bool absent = error == ENOENT || error == ENXIO || error == ENODEV || error == EIO;
+        return {absent ? HostError::UnknownUnit : hostErrorOf(error, PosixRequest::Device, true)};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {HostError::None, fd};
+}
+
+}  // namespace
+
+struct PosixFileSystem::SavedTerminals {
+    std::map<FileHandle, termios> byHandle;
+};
+
+struct PosixFileSystem::Replacements {
+    std::map<FileHandle, PosixReplacement> byHandle;
+};
+
+// Where a resolved name led on the host.
+struct PosixFileSystem::Search {
+    // NotFound: only the last component is missing, and `path` is where the file would
+    // be made. PathNotFound: a folder on the way is missing or is no folder.
+    HostError error = HostError::None;
+    std::string path{};       // the entry found, or where it would be made
+    std::string stoppedAt{};  // not found: the folder searched last, or what is no folder
+    std::string missingPart{};
+    std::vector<std::string> nearMatches{};
+    bool ambiguous = false;
+    bool noSuchDrive = false;
+};
+
+PosixFileSystem::PosixFileSystem(DriveFolders drives)
+    : savedTerminals_(std::make_unique<SavedTerminals>()),
+      replacements_(std::make_unique<Replacements>()),
+      drives_(std::move(drives)) {
+    drives_.try_emplace('C', "/");
+}
+
+PosixFileSystem::~PosixFileSystem() {
+    for (const auto& [handle, saved] : savedTerminals_->byHandle) {
+        ::tcsetattr(handle, TCSANOW, &saved);
+    }
+    for (const auto& [handle, replacement] : replacements_->byHandle) {
+        abandonReplacement(replacement);
+    }
+}
+
+// A name with a drive starts at that drive's folder; a name without one, relative to
+// the working folder, starts at "." and so is never joined to the working folder's
+// own path. ".." stands only at the start of a relative name, where it climbs out
+// of the working folder; below a drive's folder it is never followed.
+PosixFileSystem::Search PosixFileSystem::search(const std::string& resolvedName) const {
+    std::string path = ".";
+    std::string_view rest = resolvedName;
+    if (hasDrive(resolvedName)) {
+        const auto drive = drives_.find(upperAscii(resolvedName[0]));
+        if (drive == drives_.end()) {
+            return {HostError::PathNotFound, {}, {}, {}, {}, false, true};
+        }
+        path = drive->second;
+        rest.remove_prefix(2);
+    }
+    const bool relative = !hasDrive(resolvedName);
+    const std::vector<std::string> components = componentsOf(rest);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const bool last = i + 1 == components.size();
+        const std::string& component = components[i];
+        EntryMatch match;
+        if (component == "..") {
+            match.entry = relative && path.find_first_not_of("./") == std::string::npos
+                              ? std::optional<std::string>(component)
+                              : std::nullopt;
+        } else if (component != ".") {
+            match = findEntry(path, component);
+        }
+        if (match.listingError != HostError::None) {
+            return {match.listingError, {}, path, component};
+        }
+        if (!match.entry) {
+            return {last ? HostError::NotFound : HostError::PathNotFound,
+                    joinPath(path, component),
+                    path,
+                    component,
+                    std::move(match.nearMatches),
+                    match.ambiguous};
+        }
+        path = joinPath(path, *match.entry);
+        if (!last && !isFolder(path)) {
+            return {HostError::PathNotFound, {}, path};
+        }
+    }
+    return {HostError::None, path};
+}
+
+HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
+    const Search found = search(resolvedName);
+    HostEntry entry;
+    if (found.noSuchDrive) {
+        entry.kind = HostEntry::Kind::NoSuchDrive;
+        return entry;
+    }
+    if (found.error != HostError::None) {
+        entry.hostPath = shownPath(found.stoppedAt);
+        entry.missingPart = found.missingPart;
+        entry.folderExists = found.error == HostError::NotFound;
+        entry.folderWritable = entry.folderExists && mayMakeEntryIn(found.stoppedAt);
+        entry.nearMatches = found.nearMatches;
+        entry.ambiguous = found.ambiguous;
+        return entry;
+    }
+    entry.hostPath = shownPath(found.path);
+    struct stat status {};
+    // A link is followed: it is the file it leads to that is read or replaced.
+    if (::stat(found.path.c_str(), &status) != 0) {
+        entry.kind = HostEntry::Kind::Other;
+        entry.openingError = hostErrorOf(errno, PosixRequest::Open, false);
+        entry.replacementError = replacementForecastFor(found.path);
+        return entry;
+    }
+    entry.kind = kindOf(status.st_mode);
+    if (entry.kind == HostEntry::Kind::File) {
+        entry.replacementError = replacementForecastFor(found.path);
+    }
+    entry.runsTerminal = isRunsTerminal(status);
+    entry.size = static_cast<std::uint64_t>(status.st_size);
+    entry.writable = mayWrite(found.path);
+    entry.folderWritable = mayMakeEntryIn(folderOf(found.path));
+    entry.device = static_cast<std::uint64_t>(status.st_dev);
+    entry.inode = static_cast<std::uint64_t>(status.st_ino);
+    return entry;
+}
+
+// A drive other than the current one has its root as its current directory.
+std::optional<std::string> PosixFileSystem::currentDirectory(char drive) {
+    if (!drives_.contains(upperAscii(drive))) {
+        return std::nullopt;
+    }
+    return std::string();
+}
+
+bool PosixFileSystem::relativeToWorkingFolder(char drive) {
+    return upperAscii(drive) == currentDrive();
+}
+
+std::size_t PosixFileSystem::workingFolderDepth(char drive) {
+    const auto folder = drives_.find(upperAscii(drive));
+    char* working = ::getcwd(nullptr, 0);
+    char* floor = folder == drives_.end() ? nullptr : ::realpath(folder->second.c_str(), nullptr);
+    std::size_t depth = 0;
+    if (working && floor) {
+        const std::string_view inside(working);
+        std::string prefix(floor);
+        if (prefix.back() != '/') {
+            prefix += '/';
+        }
+        if (inside.starts_with(prefix)) {
+            depth = componentsOf(inside.substr(prefix.size())).size();
+        }
+    }
+    std::free(working);
+    std::free(floor);
+    return depth;
+}
+
+OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
+    const Search host = search(resolvedName);
+    if (host.error != HostError::None) {
+        return {host.error};
+    }
+    // Looked at before the opening, so that the terminal is not even opened, and after
+    // it, in case the name changed between.
+    if (leadsToRunsTerminal(host.path)) {
+        return {HostError::AccessDenied};
+    }
+    const OpenResult opened = openPath(host.path, O_RDONLY, PosixRequest::Open);
+    if (opened.error != HostError::None) {
+        return opened;
+    }
+    if (isRunsTerminal(opened.handle)) {
+        ::close(opened.handle);
+        return {HostError::AccessDenied};
+    }
+    switch (fileKindOf(opened.handle)) {
+        case FileKind::Directory:
+            // A directory opens read-only on this host, but it is no file.
+            ::close(opened.handle);
+            return {HostError::AccessDenied};
+        case FileKind::Regular:
+            startReadingAhead(opened.handle);
+            break;
+        case FileKind::Other:
+            break;
+    }
+    return opened;
+}
+
+OpenResult PosixFileSystem::openForWriting(const std::string& resolvedName) {
+    const Search host = search(resolvedName);
+    if (host.error != HostError::None) {
+        return {host.error};
+    }
+    return openForWritingPath(host.path, O_WRONLY, PosixRequest::Open);
+}
+
+OpenResult PosixFileSystem::create(const std::string& resolvedName) {
+    const Search host = search(resolvedName);
+    if (host.error != HostError::None && host.error != HostError::NotFound) {
+        return {host.error};
+    }
+    return openForWritingPath(host.path, O_WRONLY | O_CREAT | O_TRUNC, PosixRequest::Create);
+}
+
+OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName,
+                                               std::optional<FileHandle> replaced) {
+    const Search host = search(resolvedName);
+    if (host.error != HostError::None && host.error != HostError::NotFound) {
+        return {host.error};
+    }
+    PosixReplacement replacement;
+    if (const int error = beginReplacement(host.path, replaced.value_or(-1), replacement);
+        error != 0) {
+        return {replacementErrorOf(error)};
+    }
+    const FileHandle handle = replacement.descriptor;
+    try {
+        replacements_->byHandle.emplace(handle, std::move(replacement));
+    } catch (const std::bad_alloc&) {
+        abandonReplacement(replacement);  // no trace of it on the disk
+        throw;
+    }
+    return {HostError::None, handle};
+}
+
+OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direction) {
+    const bool input = direction == DeviceDirection::Input;
+    switch (device) {
+        case HostDevice::Keyboard:
+            if (!input || ::isatty(STDIN_FILENO) != 1) {
+                return {HostError::UnknownUnit};
+            }
+            return duplicate(STDIN_FILENO);
+        case HostDevice::ConsoleOut:
+            if (input) {
+                return {HostError::UnknownUnit};
+            }
+            return duplicate(STDOUT_FILENO);
+        case HostDevice::Serial1:
+            return openDevicePath("/dev/ttyS0", direction);
+        case HostDevice::Serial2:
+            return openDevicePath("/dev/ttyS1", direction);
+        case HostDevice::Printer1:
+            return openDevicePath("/dev/lp0", direction);
+        case HostDevice::Printer2:
+            return openDevicePath("/dev/lp1", direction);
+        case HostDevice::Printer3:
+            return openDevicePath("/dev/lp2", direction);
+    }
+    return {HostError::UnknownUnit};
+}
+
+void PosixFileSystem::startReadingAhead(FileHandle handle) {
+    readAhead_.start(handle, readAheadSize, [handle](char* buffer, std::size_t size) {
+        return readDirectly(handle, buffer, size, [] { return false; });
+    });
+}
+
+TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
+    return readAhead_.read(handle, buffer, size, [&](char* into, std::size_t most) {
+        return readAsAsked(handle, into, most);
+    });
+}
+
+// A fast path: see doc/performance.md.
+ReadView PosixFileSystem::readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
+    return readAhead_.readView(handle, buffer, most, [&](char* into, std::size_t size) {
+        return readAsAsked(handle, into, size);
+    });
+}
+
+// A file that is not read ahead: one request of the host for each read.
+TransferResult PosixFileSystem::readAsAsked(FileHandle handle, char* buffer, std::size_t size) {
+    return readDirectly(handle, buffer, size, [&] { return isCharacterDevice(handle); });
+}
+
+TransferResult PosixFileSystem::write(FileHandle handle, const char* bytes, std::size_t size) {
+    if (size == 0) {
+        return {cutAtPosition(handle)};
+    }
+    const ssize_t count = retryInterrupted([&] { return ::write(handle, bytes, size); });
+    if (count < 0) {
+        return {hostErrorOf(errno, PosixRequest::Write, isCharacterDevice(handle))};
+    }
+    return {HostError::None, static_cast<std::size_t>(count)};
+}
+
+HostError PosixFileSystem::cutAtPosition(FileHandle handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) {
+        return hostErrorOf(errno, PosixRequest::Write, false);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return HostError::None;  // only a disk file has a length to cut
+    }
+    const off_t position = ::lseek(handle, 0, SEEK_CUR);
+    if (position < 0 || retryInterrupted([&] { return ::ftruncate(handle, position); }) != 0) {
+        return hostErrorOf(errno, PosixRequest::Write, false);
+    }
+    return HostError::None;
+}
+
+HostError PosixFileSystem::close(FileHandle handle) {
+    if (const auto found = replacements_->byHandle.find(handle);
+        found != replacements_->byHandle.end()) {
+        const PosixReplacement replacement = std::move(found->second);
+        replacements_->byHandle.erase(found);
+        const int error = commitReplacement(replacement);
+        return error == 0 ? HostError::None : replacementErrorOf(error, PosixRequest::Close);
+    }
+    restoreTerminal(handle);
+    readAhead_.stop(handle);
+    // The descriptor is gone after close() whatever it reports, EINTR included.
+    if (::close(handle) != 0 && errno != EINTR) {
+        return hostErrorOf(errno, PosixRequest::Close, false);
+    }
+    return HostError::None;
+}
+
+void PosixFileSystem::discard(FileHandle handle) {
+    if (const auto found = replacements_->byHandle.find(handle);
+        found != replacements_->byHandle.end()) {
+        abandonReplacement(found->second);
+        replacements_->byHandle.erase(found);
+        return;
+    }
+    close(handle);
+}
+
+bool PosixFileSystem::isRegularFile(FileHandle handle) {
+    return isDiskFile(handle);
+}
+
+std::optional<FileIdentity> PosixFileSystem::identityOf(FileHandle handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool PosixFileSystem::isCharacterDevice(FileHandle handle) {
+    struct stat status {};
+    return ::fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+HostError PosixFileSystem::setRawMode(FileHandle handle) {
+    if (::isatty(handle) != 1) {
+        return HostError::None;  // other devices pass bytes unchanged as they are
+    }
+    termios saved{};
+    if (::tcgetattr(handle, &saved) != 0) {
+        return hostErrorOf(errno, PosixRequest::Device, true);
+    }
+    termios raw = saved;
+    ::cfmakeraw(&raw);
+    // A terminal read from shows the screen's output as well, so its output side
+    // stays as the screen has it.
+    if ((::fcntl(handle, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        raw.c_oflag = saved.c_oflag;
+    }
+    if (retryInterrupted([&] { return ::tcsetattr(handle, TCSANOW, &raw); }) != 0) {
+        return hostErrorOf(errno, PosixRequest::Device, true);
+    }
+    savedTerminals_->byHandle.emplace(handle, saved);
+    return HostError::None;
+}
+
+void PosixFileSystem::restoreTerminal(FileHandle handle) {
+    const auto saved = savedTerminals_->byHandle.find(handle);
+    if (saved == savedTerminals_->byHandle.end()) {
+        return;
+    }
+    retryInterrupted([&] { return ::tcsetattr(handle, TCSANOW, &saved->second); });
+    savedTerminals_->byHandle.erase(saved);
+}
+
+// C: is the host's root; no other letter is a drive.
+std::string_view drivesWithoutFolders() {
+    return "C: is /";
+}
+
+std::optional<std::string> hostFolderOf(const std::string& directory) {
+    if (directory.empty() || !isFolder(directory)) {
+        return std::nullopt;
+    }
+    std::string folder = directory;
+    if (folder.front() != '/') {
+        char* working = ::getcwd(nullptr, 0);
+        if (!working) {
+            return std::nullopt;
+        }
+        folder = joinPath(working, folder);
+        std::free(working);
+    }
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+}  // namespace fchron

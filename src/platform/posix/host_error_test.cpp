@@ -1,0 +1,76 @@
+#include "platform/posix/host_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace fchron {
+namespace {
+
+struct ErrorCase {
+    int error;
+    HostError expected;
+};
+
+TEST(PosixHostErrorTest, ErrnoValuesMapOntoTheRunsTerms) {
+    const ErrorCase cases[] = {
+        {ENOENT, HostError::NotFound},
+        {ENOTDIR, HostError::PathNotFound},
+        {ENAMETOOLONG, HostError::PathNotFound},
+        {ELOOP, HostError::PathNotFound},
+        {EACCES, HostError::AccessDenied},
+        {EPERM, HostError::AccessDenied},
+        {EISDIR, HostError::AccessDenied},
+        {EAGAIN, HostError::SharingConflict},
+        {EBUSY, HostError::SharingConflict},
+        {ETXTBSY, HostError::SharingConflict},
+        {EMFILE, HostError::NoFreeHandle},
+        {ENFILE, HostError::NoFreeHandle},
+        {EROFS, HostError::WriteProtected},
+        {ENXIO, HostError::UnknownUnit},
+        {ENODEV, HostError::UnknownUnit},
+        {ENOMEDIUM, HostError::NotReady},
+        {EMEDIUMTYPE, HostError::WrongMedium},
+        {EIO, HostError::DeviceFailure},
+        {ENOSPC, HostError::Other},
+        {ETIMEDOUT, HostError::Other},
+        {EINVAL, HostError::Other},
+    };
+    for (const ErrorCase& c : cases) {
+        EXPECT_EQ(hostErrorOf(c.error), c.expected) << c.error;
+    }
+}
+
+// A full disk is a full directory when a file is made and a full disk when it is
+// written or closed; a link count or file size limit only in some of these.
+TEST(PosixHostErrorTest, TheRequestAndTheDeviceDecideTheRest) {
+    struct RequestCase {
+        int error;
+        PosixRequest request;
+        bool characterDevice;
+        HostError expected;
+    };
+    const RequestCase cases[] = {
+        {ENOSPC, PosixRequest::Create, false, HostError::DirectoryFull},
+        {EDQUOT, PosixRequest::Create, false, HostError::DirectoryFull},
+        {EMLINK, PosixRequest::Create, false, HostError::DirectoryFull},
+        {EFBIG, PosixRequest::Create, false, HostError::Other},
+        {ENOSPC, PosixRequest::Write, false, HostError::DiskFull},
+        {EDQUOT, PosixRequest::Close, false, HostError::DiskFull},
+        {EFBIG, PosixRequest::Write, false, HostError::DiskFull},
+        {EMLINK, PosixRequest::Write, false, HostError::Other},
+        {ENOSPC, PosixRequest::Read, false, HostError::Other},
+        {ETIMEDOUT, PosixRequest::Read, true, HostError::NotReady},
+        {EINVAL, PosixRequest::Device, true, HostError::DeviceFailure},
+        {ENOSPC, PosixRequest::Read, true, HostError::DeviceFailure},
+        {EACCES, PosixRequest::Read, true, HostError::AccessDenied},
+    };
+    for (const RequestCase& c : cases) {
+        EXPECT_EQ(hostErrorOf(c.error, c.request, c.characterDevice), c.expected)
+            << c.error << " request " << static_cast<int>(c.request) << " device "
+            << c.characterDevice;
+    }
+}
+
+}  // namespace
+}  // namespace fchron

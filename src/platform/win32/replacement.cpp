@@ -1,0 +1,196 @@
+#include "platform/win32/replacement.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "platform/win32/file_identity.h"
+#include "platform/win32/host_error.h"
+#include "platform/win32/temporary_file_removal.h"
+
+namespace fchron {
+
+namespace {
+
+constexpr int maxNameTries = 100;
+constexpr std::size_t maxNameLength = 255;
+constexpr std::wstring_view nameLetters =
+    L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Letters that differ between runs and between tries; the name is taken with
+// CREATE_NEW, so a clash costs only another try.
+std::wstring randomLetters(std::size_t count) {
+    static unsigned long long state = 0;
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    state += 0x9E3779B97F4A7C15ull ^ static_cast<unsigned long long>(now.QuadPart) ^
+             (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32);
+    unsigned long long mixed = state;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+    mixed ^= mixed >> 31;
+    std::wstring letters;
+    for (std::size_t i = 0; i < count; ++i) {
+        letters += nameLetters[mixed % nameLetters.size()];
+        mixed /= nameLetters.size();
+    }
+    return letters;
+}
+
+// "C:\BBS\.UPLOAD.BBS.a8Zq3x" beside C:\BBS\UPLOAD.BBS; a name too long for that gets a
+// short one.
+std::wstring temporaryPathFor(const std::wstring& path) {
+    constexpr std::size_t suffixSize = 7;  // ".a8Zq3x"
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (name.size() + 1 + suffixSize > maxNameLength) {
+        name = L"fchron";
+    }
+    return folder + L"." + name + L"." + randomLetters(suffixSize - 1);
+}
+
+// Opened with DELETE access as ReplaceFileW opens it: a sharing violation means that
+// someone (the BBS showing the bulletin) holds the file open without letting it go.
+HostError probeReplaced(const std::wstring& path, std::optional<FileIdentity>& identity) {
+    const HANDLE probe = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, shareAll,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+            return HostError::AccessDenied;
+        }
+        // Gone since the check: not the file the caller checked.
+        return error == ERROR_FILE_NOT_FOUND ? HostError::SharingConflict : hostErrorOf(error);
+    }
+    identity = identityOfNative(probe);
+    ::CloseHandle(probe);
+    return HostError::None;
+}
+
+bool exists(const std::wstring& path) {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
+           ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Shared for deleting only, so that the control handler's thread may delete it.
+HostError openNewFile(Win32Replacement& made) {
+    for (int attempt = 0; attempt < maxNameTries; ++attempt) {
+        made.temporaryPath = temporaryPathFor(made.path);
+        win32::TemporaryFileRemoval::arm(made.temporaryPath);
+        made.file = ::CreateFileW(made.temporaryPath.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made.file != INVALID_HANDLE_VALUE) {
+            return HostError::None;
+        }
+        const DWORD error = ::GetLastError();
+        win32::TemporaryFileRemoval::disarm(made.temporaryPath);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            return hostErrorOf(error, Win32Request::Create);
+        }
+    }
+    return HostError::Other;
+}
+
+void deleteNewFile(const Win32Replacement& replacement) {
+    ::DeleteFileW(replacement.temporaryPath.c_str());
+    win32::TemporaryFileRemoval::disarm(replacement.temporaryPath);
+}
+
+// The old file is moved aside to a backup name of the folder while the new one takes its
+// name, and deleted once it has: where Windows cannot then put the new file in place,
+// the old one is still there to be given its name back. Without a backup name it would
+// be gone.
+HostError replaceFile(const Win32Replacement& replacement) {
+    if (identityAt(replacement.path) != replacement.replaced) {
+        return HostError::SharingConflict;  // the name leads elsewhere since the check
+    }
+    const std::wstring backup = temporaryPathFor(replacement.path);
+    if (::ReplaceFileW(replacement.path.c_str(), replacement.temporaryPath.c_str(), backup.c_str(),
+                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                       nullptr)) {
+        ::DeleteFileW(backup.c_str());
+        return HostError::None;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        ::MoveFileExW(backup.c_str(), replacement.path.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    // Windows' own words for a file held open meanwhile: the old file keeps its name.
+    if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+        error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        return HostError::SharingConflict;
+    }
+    return hostErrorOf(error, Win32Request::Close);
+}
+
+// Without MOVEFILE_REPLACE_EXISTING: a file that came meanwhile stays.
+HostError makeFile(const Win32Replacement& replacement) {
+    if (::MoveFileExW(replacement.temporaryPath.c_str(), replacement.path.c_str(),
+                      MOVEFILE_WRITE_THROUGH)) {
+        return HostError::None;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        return HostError::SharingConflict;
+    }
+    return hostErrorOf(error, Win32Request::Close);
+}
+
+}  // namespace
+
+HostError beginReplacement(const std::wstring& path, void* replaced, Win32Replacement& made) {
+    Win32Replacement replacement;
+    replacement.path = path;
+    replacement.replacesFile = replaced != nullptr;
+    if (replaced) {
+        const std::optional<FileIdentity> checked = identityOfNative(replaced);
+        std::optional<FileIdentity> found;
+        if (const HostError error = probeReplaced(path, found); error != HostError::None) {
+            return error;
+        }
+        if (!checked || found != checked) {
+            return HostError::SharingConflict;
+        }
+        replacement.replaced = *checked;
+    } else if (exists(path)) {
+        return HostError::SharingConflict;  // a file came where there was none
+    }
+    if (const HostError error = openNewFile(replacement); error != HostError::None) {
+        return error;
+    }
+    made = std::move(replacement);
+    return HostError::None;
+}
+
+HostError forecastReplacement(const std::wstring& path) {
+    std::optional<FileIdentity> found;
+    return probeReplaced(path, found);
+}
+
+HostError commitReplacement(const Win32Replacement& replacement) {
+    HostError error = HostError::None;
+    if (!::FlushFileBuffers(replacement.file)) {
+        error = lastHostError(Win32Request::Close);
+    }
+    if (!::CloseHandle(replacement.file) && error == HostError::None) {
+        error = lastHostError(Win32Request::Close);
+    }
+    if (error == HostError::None) {
+        error = replacement.replacesFile ? replaceFile(replacement) : makeFile(replacement);
+    }
+    if (error == HostError::None) {
+        win32::TemporaryFileRemoval::disarm(replacement.temporaryPath);
+    } else {
+        deleteNewFile(replacement);
+    }
+    return error;
+}
+
+void abandonReplacement(const Win32Replacement& replacement) {
+    ::CloseHandle(replacement.file);
+    deleteNewFile(replacement);
+}
+
+}  // namespace fchron

@@ -11,7 +11,7 @@ namespace fchron {
 
 namespace {
 
-enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour };
+enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour, Output, Count };
 enum class Takes { Nothing, Value, OptionalValue };
 
 struct KnownOption {
@@ -21,7 +21,7 @@ struct KnownOption {
     Option option;
 };
 
-constexpr std::array<KnownOption, 8> knownOptions{{
+constexpr std::array<KnownOption, 14> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -30,6 +30,12 @@ constexpr std::array<KnownOption, 8> knownOptions{{
     {"drive", 'd', Takes::Value, Option::Drive},
     {"preview", 0, Takes::OptionalValue, Option::Preview},
     {"color", 0, Takes::OptionalValue, Option::Colour},
+    {"ansi", 0, Takes::Value, Option::Output},
+    {"ascii", 0, Takes::Value, Option::Output},
+    {"json", 0, Takes::Value, Option::Output},
+    {"html", 0, Takes::Value, Option::Output},
+    {"atom", 0, Takes::Value, Option::Output},
+    {"count", 0, Takes::Value, Option::Count},
 }};
 
 struct ColourWord {
@@ -112,7 +118,7 @@ class Parser {
 
   private:
     void fail(std::string error) {
-        if (line_.usageError.empty()) {
+        if (line_.usageError.empty() && !error.empty()) {
             line_.usageError = std::move(error);
         }
     }
@@ -214,6 +220,13 @@ class Parser {
                 colourGiven_ = true;
                 takeColour(value, shownAs);
                 break;
+            case Option::Output:
+                fail(takeOutputOption(*formatOfOption(known.longName), value, shownAs,
+                                      line_.outputs));
+                break;
+            case Option::Count:
+                fail(takeCountOption(value, shownAs, line_.outputs));
+                break;
             case Option::Preview:
                 preview_ = true;
                 if (value && value->empty()) {
@@ -281,6 +294,10 @@ class Parser {
         if (preview_ && line_.quiet) {
             fail("--quiet and --preview do not go together");
         }
+        if (preview_ && (!line_.outputs.outputs.empty() || line_.outputs.count)) {
+            fail("--preview and the outputs (--json, --html, ...) do not go together");
+        }
+        fail(outputOptionsError(line_.outputs));
         if (colourGiven_ && !preview_) {
             fail("--color goes with --preview only");
         }
@@ -326,7 +343,7 @@ std::string helpText() {
            "                         (repeatable, each DIR from the one before)\n"
            "  -d, --drive L=DIR    DOS drive L: is the host folder DIR (repeatable);\n"
            "                         without it, " +
-           std::string(drivesWithoutFolders()) + "\n" +
+           std::string(drivesWithoutFolders()) + "\n" + std::string(outputOptionsHelp()) +
            "      --preview [FILE] show the bulletin fchron.cfg names, or FILE, as\n"
            "                         callers see it\n"
            "      --color[=WHEN]   colour the preview: WHEN is auto (the default: on a\n"
@@ -337,11 +354,13 @@ std::string helpText() {
            "\n"
            "fchron.cfg is looked for in the working folder; names in it without a drive\n"
            "start there too. --quiet and --drive go with each other and with --check,\n"
-           "--drive and --color with --preview, and -C with everything.\n"
+           "--drive and --color with --preview, and -C with everything; the outputs go\n"
+           "with a run and with --check, each file replaced whole or left as it was.\n"
            "\n"
            "Exit status:\n"
            "  0  done; a run without --quiet, --check or --preview always ends with 0\n"
-           "  1  --quiet: the run failed; --check: a run would fail;\n"
+           "  1  --quiet: the run failed, or an output could not be written;\n"
+           "     --check: a run would fail;\n"
            "     --preview: the bulletin cannot be read; output could not be written\n"
            "  2  the command line is wrong, or a DIR in it cannot be entered\n";
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/output_options.h"
+
 namespace fchron {
 
 // What the command line asks for. Without arguments it is the plain run.
@@ -31,6 +33,7 @@ struct CommandLine {
     std::vector<DriveOption> drives;
     std::optional<std::string> previewFile;  // --preview FILE
     ColourWhen colour = ColourWhen::Auto;
+    OutputOptions outputs;   // --ansi, --ascii, --json, --html, --atom, --count
     std::string usageError;  // UsageError: what is wrong, naming the argument
 };
 

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/failure_report.h"
+#include "cli/output_check.h"
 #include "cli/preview_command.h"
 #include "cli/setup_check.h"
 #include "cli/setup_hints.h"
@@ -140,11 +141,18 @@ DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& dri
 
 int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
     const DriveHintSource hints = driveHintSource(line, drives);
-    const CheckResult result = checkSetup(files, &hints);
-    const int status = result.trap ? failed : completed;
+    CheckResult result = checkSetup(files, &hints);
+    HostOutputFiles outputFiles;
+    const OutputCheck outputs = checkOutputs(line.outputs, outputFiles);
+    // Before the last line, which names the outcome.
+    result.lines.insert(result.lines.end() - 1, outputs.lines.begin(), outputs.lines.end());
+    const int status = result.trap || !outputs.failures.empty() ? failed : completed;
     if (line.quiet) {
         if (result.failure) {
             writeTo(standardErrorStream, failureLine(*result.failure, result.trap));
+        }
+        for (const std::string& failure : outputs.failures) {
+            writeTo(standardErrorStream, "fchron: a run could not write " + failure + "\n");
         }
         return status;
     }

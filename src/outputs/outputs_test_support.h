@@ -45,9 +45,18 @@ class MemoryOutputFiles : public OutputFiles {
         files[hostPath] = std::string(bytes);
         return {};
     }
+    Forecast forecast(const std::string& hostPath) override {
+        return {files.count(hostPath) != 0,
+                refused.count(hostPath) != 0 ? "No space left on device" : ""};
+    }
+    std::optional<FileIdentity> identityAt(const std::string& hostPath) override {
+        const auto found = identities.find(hostPath);
+        return found == identities.end() ? std::nullopt : std::optional(found->second);
+    }
 
     std::map<std::string, std::string> files;
     std::set<std::string> refused;
+    std::map<std::string, FileIdentity> identities;
 };
 
 }  // namespace fchron

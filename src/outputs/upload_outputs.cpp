@@ -41,18 +41,39 @@ std::string outputBytes(OutputFormat format, std::string_view bulletin,
     return {};
 }
 
+namespace {
+
+// Why the output may not go where it is asked to, or "".
+std::string refusalOf(const OutputRequest& request, OutputPlaces& places) {
+    const std::optional<FileIdentity> there = places.files.identityAt(request.path);
+    if (!there) {
+        return {};
+    }
+    for (const RunsFile& file : places.runsFiles) {
+        if (file.identity == *there) {
+            return "it is " + file.what + ", which no output is written over";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 std::vector<OutputFailure> writeOutputs(const std::vector<OutputRequest>& requests,
                                         std::string_view bulletin, const UploadListing& listing,
-                                        const ListingContext& context, OutputFiles& files,
-                                        StandardOutput& standardOutput) {
+                                        const ListingContext& context, OutputPlaces& places) {
     std::vector<OutputFailure> failures;
     for (const OutputRequest& request : requests) {
         const std::string bytes = outputBytes(request.format, bulletin, listing, context);
         if (request.path == "-") {
-            standardOutput.write(bytes);
+            places.standardOutput.write(bytes);
             continue;
         }
-        if (std::string reason = files.replaceWhole(request.path, bytes); !reason.empty()) {
+        std::string reason = refusalOf(request, places);
+        if (reason.empty()) {
+            reason = places.files.replaceWhole(request.path, bytes);
+        }
+        if (!reason.empty()) {
             failures.push_back({request, std::move(reason)});
         }
     }

@@ -30,6 +30,13 @@ struct OutputFailure {
     std::string reason;
 };
 
+// A file the run reads or writes itself (the caller log, fchron.cfg, the bulletin),
+// which no output may be written over: writing the caller log would lose it for good.
+struct RunsFile {
+    FileIdentity identity;
+    std::string what;  // "the caller log"
+};
+
 // The option that asks for a form: "--json".
 std::string_view optionOfFormat(OutputFormat format);
 
@@ -37,11 +44,17 @@ std::string_view optionOfFormat(OutputFormat format);
 std::string outputBytes(OutputFormat format, std::string_view bulletin,
                         const UploadListing& listing, const ListingContext& context);
 
+// Where the outputs go, and what they must leave alone.
+struct OutputPlaces {
+    OutputFiles& files;
+    StandardOutput& standardOutput;  // for "-"
+    std::vector<RunsFile> runsFiles;
+};
+
 // Writes each output asked for, each whole or not at all; one that fails keeps its old
 // content and the others are still written. The value: those that failed, in order.
 std::vector<OutputFailure> writeOutputs(const std::vector<OutputRequest>& requests,
                                         std::string_view bulletin, const UploadListing& listing,
-                                        const ListingContext& context, OutputFiles& files,
-                                        StandardOutput& standardOutput);
+                                        const ListingContext& context, OutputPlaces& places);
 
 }  // namespace fchron

@@ -18,8 +18,9 @@ TEST(WriteOutputs, OneThatFailsKeepsItsOldContentTheOthersAreWritten) {
                                                  {OutputFormat::Json, "-"},
                                                  {OutputFormat::Atom, "up.xml"},
                                                  {OutputFormat::Ascii, "up.asc"}};
+    OutputPlaces places{files, out, {}};
     const std::vector<OutputFailure> failures =
-        writeOutputs(requests, "@X0Fa\r\n", awkwardListing(), testContext(), files, out);
+        writeOutputs(requests, "@X0Fa\r\n", awkwardListing(), testContext(), places);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].request.path, "up.html");
     EXPECT_EQ(failures[0].reason, "No space left on device");
@@ -28,6 +29,22 @@ TEST(WriteOutputs, OneThatFailsKeepsItsOldContentTheOthersAreWritten) {
     EXPECT_EQ(files.files["up.asc"], "a\r\n");
     EXPECT_TRUE(files.files["up.xml"].starts_with("<?xml"));
     EXPECT_TRUE(out.bytes().starts_with("{\n  \"bbs\": "));
+}
+
+TEST(WriteOutputs, NeverOverTheCallerLogOrTheBulletin) {
+    MemoryOutputFiles files;
+    files.files["CALLERS.LOG"] = "the log";
+    files.identities["CALLERS.LOG"] = FileIdentity{1, 7};
+    files.identities["up.json"] = FileIdentity{1, 8};
+    FakeStandardOutput out;
+    OutputPlaces places{files, out, {{FileIdentity{1, 7}, "the caller log"}}};
+    const std::vector<OutputFailure> failures =
+        writeOutputs({{OutputFormat::Html, "CALLERS.LOG"}, {OutputFormat::Json, "up.json"}}, "",
+                     UploadListing{}, testContext(), places);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason, "it is the caller log, which no output is written over");
+    EXPECT_EQ(files.files["CALLERS.LOG"], "the log");
+    EXPECT_TRUE(files.files["up.json"].starts_with("{"));
 }
 
 TEST(WriteOutputs, TheOptionOfEachForm) {

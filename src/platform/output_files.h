@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 namespace fchron {
 
@@ -15,6 +18,17 @@ class OutputFiles {
     // "" when the file at hostPath now holds `bytes`; otherwise why it still holds what
     // it held ("Permission denied").
     virtual std::string replaceWhole(const std::string& hostPath, std::string_view bytes) = 0;
+
+    // What replacing the file would meet, with nothing made or changed: for --check.
+    struct Forecast {
+        bool exists = false;  // a file stands there now
+        std::string refusal;  // why it could not be replaced, or ""
+    };
+    virtual Forecast forecast(const std::string& hostPath) = 0;
+
+    // Which file the path leads to now, or nullopt where it leads to none: so that no
+    // output is written over the caller log, fchron.cfg or the bulletin.
+    virtual std::optional<FileIdentity> identityAt(const std::string& hostPath) = 0;
 };
 
 }  // namespace fchron

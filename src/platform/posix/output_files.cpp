@@ -37,7 +37,27 @@ int writeAll(int descriptor, std::string_view bytes) {
     return 0;
 }
 
+constexpr std::string_view notRegular = "it is not a regular file";
+
 }  // namespace
+
+OutputFiles::Forecast PosixOutputFiles::forecast(const std::string& hostPath) {
+    struct stat status {};
+    if (::stat(hostPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return {true, std::string(notRegular)};
+    }
+    const ReplacementForecast found = forecastReplacement(hostPath);
+    return {found.exists, found.error == 0 ? std::string() : reasonOf(found.error)};
+}
+
+std::optional<FileIdentity> PosixOutputFiles::identityAt(const std::string& hostPath) {
+    struct stat status {};
+    if (::stat(hostPath.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
+}
 
 std::string PosixOutputFiles::replaceWhole(const std::string& hostPath, std::string_view bytes) {
     // The file replaced is the one checked here: a regular file, or none yet.
@@ -49,7 +69,7 @@ std::string PosixOutputFiles::replaceWhole(const std::string& hostPath, std::str
         struct stat status {};
         if (::fstat(existing, &status) != 0 || !S_ISREG(status.st_mode)) {
             ::close(existing);
-            return "it is not a regular file";
+            return std::string(notRegular);
         }
     }
     PosixReplacement replacement;

@@ -8,6 +8,8 @@ namespace fchron {
 class PosixOutputFiles : public OutputFiles {
   public:
     std::string replaceWhole(const std::string& hostPath, std::string_view bytes) override;
+    Forecast forecast(const std::string& hostPath) override;
+    std::optional<FileIdentity> identityAt(const std::string& hostPath) override;
 };
 
 }  // namespace fchron

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/error_text.h"
+#include "platform/win32/file_identity.h"
 #include "platform/win32/replacement.h"
 #include "platform/win32/wide_text.h"
 
@@ -39,7 +40,30 @@ HostError writeAll(HANDLE file, std::string_view bytes) {
     return HostError::None;
 }
 
+constexpr std::string_view notRegular = "it is not a regular file";
+
 }  // namespace
+
+OutputFiles::Forecast Win32OutputFiles::forecast(const std::string& hostPath) {
+    const std::wstring path = wideText(hostPath);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return {false, {}};
+        }
+        return {false, win32ErrorText(error)};
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {true, std::string(notRegular)};
+    }
+    const HostError error = forecastReplacement(path);
+    return {true, error == HostError::None ? std::string() : reasonOf(error)};
+}
+
+std::optional<FileIdentity> Win32OutputFiles::identityAt(const std::string& hostPath) {
+    return fchron::identityAt(wideText(hostPath));
+}
 
 std::string Win32OutputFiles::replaceWhole(const std::string& hostPath, std::string_view bytes) {
     const std::wstring path = wideText(hostPath);
@@ -58,7 +82,7 @@ std::string Win32OutputFiles::replaceWhole(const std::string& hostPath, std::str
             !::GetFileInformationByHandle(existing, &information) ||
             (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             ::CloseHandle(existing);
-            return "it is not a regular file";
+            return std::string(notRegular);
         }
     }
     Win32Replacement replacement;

@@ -103,10 +103,31 @@ void RunDriver::runSequence() {
     trap_.armTrap(RunPhase::ConfigRead);
     config_ = loadConfig(files_);
     trap_.armTrap(RunPhase::Main);
-    scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
-    writeBulletin(config_, scan_.window, files_);
+    scanAndList();
+    if (listed_ && recordRequest_->shapesBulletin) {
+        writeBulletin(config_, windowOfListing(listed_->listing), files_);
+    } else {
+        writeBulletin(config_, scan_.window, files_);
+    }
     screen_.finish();
     endRun();
+}
+
+void RunDriver::askForRecords(RecordRequest request) {
+    recordRequest_ = std::move(request);
+}
+
+// The scan, making records where they are asked for, and the run's listing of them.
+void RunDriver::scanAndList() {
+    if (!recordRequest_) {
+        scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
+        return;
+    }
+    records_.emplace(recordRequest_->keep, recordRequest_->exclusions);
+    scan_.records = &*records_;
+    scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
+    listed_ =
+        listUploads(*records_, scan_.uploadCount, recordRequest_->history, recordRequest_->now);
 }
 
 void RunDriver::handleFailure(const RunFailure& failure) {

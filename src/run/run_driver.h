@@ -9,6 +9,8 @@
 #include "run/failure_trap.h"
 #include "run/host.h"
 #include "scan/log_scanner.h"
+#include "scan/record_collector.h"
+#include "scan/upload_listing.h"
 
 namespace fchron {
 
@@ -19,14 +21,34 @@ struct RunOutcome {
     std::optional<RunPhase> trappedBy;
 };
 
+// What a run asks of the uploads beyond the DOS program's bulletin, for the host's
+// options: the records of the uploads, the exclusions, the history read before the run.
+struct RecordRequest {
+    // The uploads listed and remembered: at least the bulletin's twelve.
+    std::size_t keep = UploadWindow::slotCount;
+    UploadExclusions exclusions;
+    UploadHistory history;
+    // Exclusions or a history change which uploads the bulletin lists: its entries are
+    // made from the listing. Otherwise the bulletin is the DOS program's own.
+    bool shapesBulletin = false;
+    // When the run lists, in seconds since 1970 (UTC).
+    std::int64_t now = 0;
+};
+
 // One run of the program: start-up, the fixed sequence of phases under their
 // traps, and the ending. Owns every piece of run-wide state.
 class RunDriver {
   public:
     explicit RunDriver(Host& host);
 
+    // Asked before startRun: the scan makes records, and the run lists them.
+    void askForRecords(RecordRequest request);
+
     // The whole run; the value is the process's exit code, which is always 0.
     int startRun();
+
+    // What the run listed, once its scan has ended; none where no records were asked for.
+    const std::optional<ListedUploads>& listed() const { return listed_; }
 
     const FailureTrap& trap() const { return trap_; }
     const RunConfig& config() const { return config_; }
@@ -38,6 +60,7 @@ class RunDriver {
   private:
     void runProgram();
     void runSequence();
+    void scanAndList();
     void handleFailure(const RunFailure& failure);
     void enterTrap(RunPhase phase);
     void endRun();
@@ -56,6 +79,9 @@ class RunDriver {
     bool interactiveConsole_ = false;
     bool savedBreakChecking_ = false;
     RunOutcome outcome_;
+    std::optional<RecordRequest> recordRequest_;
+    std::optional<RecordCollector> records_;
+    std::optional<ListedUploads> listed_;
 };
 
 }  // namespace fchron

@@ -85,6 +85,47 @@ TEST_F(RunDriverTest, CompleteRunWritesTheBulletinAndShowsDone) {
 
 // The run works on a screen of a display mode whatever the terminal's size: on one
 // too small for it the run is the same, and only the view of it is cut.
+// Records asked for without exclusions or history: the bulletin stays the DOS
+// program's, byte for byte, and the run lists its uploads newest first.
+TEST_F(RunDriverTest, RecordsAloneLeaveTheBulletinAsItIs) {
+    run();
+    const std::string plain = files.contents(bulletinName);
+    files.addFile(bulletinName, "");
+    driver = std::make_unique<RunDriver>(host);
+    driver->askForRecords({});
+    EXPECT_EQ(driver->startRun(), 0);
+    EXPECT_EQ(files.contents(bulletinName), plain);
+    ASSERT_TRUE(driver->listed());
+    const UploadListing& listing = driver->listed()->listing;
+    ASSERT_EQ(listing.newestFirst.size(), 3u);
+    EXPECT_EQ(listing.uploadsInLog, 3);
+    EXPECT_EQ(listing.newestFirst[0].file, "A_RATHER_LONG_NAME_2.ZIP");
+    EXPECT_EQ(listing.newestFirst[0].caller, "Mike Jones");
+    EXPECT_EQ(listing.newestFirst[0].date, (CallDate{1994, 11, 30}));
+}
+
+// An exclusion shapes the bulletin: the excluded uploads never enter it and the older
+// ones take their places; the status screen still counts every upload line.
+TEST_F(RunDriverTest, ExcludedUploadsLeaveTheBulletin) {
+    RecordRequest request;
+    request.exclusions.excludeFile("*_1.zip");
+    request.shapesBulletin = true;
+    driver = std::make_unique<RunDriver>(host);
+    driver->askForRecords(request);
+    EXPECT_EQ(driver->startRun(), 0);
+    // The file field shows the first 17 bytes of each name only.
+    const std::string bulletin = files.contents(bulletinName);
+    const std::string entry = "     @X0FA_RATHER_LONG_NAM@X09Mike Jones";
+    const std::size_t first = bulletin.find(entry);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(bulletin.find(entry, first + 1), std::string::npos);
+    EXPECT_EQ(bulletin.find(entry, bulletin.find(entry, first + 1) + 1), std::string::npos);
+    EXPECT_EQ(driver->scan().uploadCount, 3);
+    EXPECT_EQ(row(6).substr(0, 16), "Uploads found: 3");
+    ASSERT_TRUE(driver->listed());
+    EXPECT_EQ(driver->listed()->listing.newestFirst.size(), 2u);
+}
+
 TEST_F(RunDriverTest, ASmallTerminalRunsTheSameRun) {
     for (const TerminalSize size :
          {TerminalSize{80, 6}, TerminalSize{16, 25}, TerminalSize{80, 5}, TerminalSize{15, 25}}) {

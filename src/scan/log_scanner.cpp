@@ -46,16 +46,23 @@ std::string_view timeOfCall(std::string_view line) {
 // A log-on line names the caller before "logged on", at p, less the character just
 // before it. findText has refused a line longer than 32767 bytes, so the caller's code
 // and name together never pass the longest string either.
-void applyLogOnRule(std::string_view line, std::int16_t p, CallerContext& caller) {
-    // Both pieces are cut before either field is written, so a failure leaves the caller
-    // as it was.
-    const std::string_view name = leftPart(line, static_cast<std::int16_t>(p - 2));
-    const std::string_view time = timeOfCall(line);
+void assignCaller(std::string_view name, std::string_view time, CallerContext& caller) {
     CallerText<callerRoom> safeName;
     CallerText<timeRoom> safeTime;
     caller.callerField.assign(callerCode, safeName.of(name));
     static_assert(timeCode.size() + timeRoom <= CallTime::capacity);
     caller.timeField.assign(timeCode, safeTime.of(time));
+}
+
+void applyLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
+    // Both pieces are cut before either field is written, so a failure leaves the caller
+    // as it was.
+    const std::string_view name = leftPart(line, static_cast<std::int16_t>(p - 2));
+    const std::string_view time = timeOfCall(line);
+    assignCaller(name, time, state.caller);
+    if (state.records) [[unlikely]] {
+        state.records->noteCall(name, time, line);
+    }
 }
 
 // The line, after its leading spaces, begins with exactly "Uploaded file:".
@@ -83,7 +90,7 @@ void deferLogOnRule(std::string_view line, std::int16_t p, ScanState& state) {
             deferred.waiting = false;
         }
     }
-    applyLogOnRule(line, p, state.caller);
+    applyLogOnRule(line, p, state);
     deferred.waiting = false;
 }
 
@@ -116,7 +123,7 @@ void applyDeferredLogOn(ScanState& state) {
     DeferredLogOn& deferred = state.deferredLogOn;
     if (deferred.waiting) {
         deferred.waiting = false;
-        applyLogOnRule(deferred.line, deferred.position, state.caller);
+        applyLogOnRule(deferred.line, deferred.position, state);
     }
 }
 
@@ -145,19 +152,28 @@ void addEntry(const FixedField<21>& file, const CallerContext& caller, UploadWin
     window.add({entryIndent, file.text(), caller.callerField.text(), caller.timeField.text()});
 }
 
+FixedField<21> fileFieldOf(std::string_view fileText) {
+    FixedField<21> file;
+    CallerText<fileRoom> safeFile;
+    file.assign(fileCode, safeFile.of(fileText));
+    return file;
+}
+
 // An upload line names the file from position 20 of the line as read, less its last character.
 void applyUploadRule(std::string_view line, ScanState& state) {
     if (!isUploadLine(line)) {
         return;
     }
     const std::string_view rest = substring(line, 20, maxTextLength);
-    FixedField<21> file;
-    CallerText<fileRoom> safeFile;
-    file.assign(fileCode,
-                safeFile.of(leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1))));
+    const std::string_view fileText =
+        leftPart(rest, static_cast<std::int16_t>(textLength(rest) - 1));
+    const FixedField<21> file = fileFieldOf(fileText);
     applyDeferredLogOn(state);
     addEntry(file, state.caller, state.window);
     ++state.uploadCount;
+    if (state.records) [[unlikely]] {
+        state.records->addUpload(fileText);
+    }
 }
 
 // findText(line, "logged on"): for a line in the block, from the places the sieve marked.
@@ -286,6 +302,14 @@ ScanState::ScanState() : sieve(loggedOn, uploadedFile) {}
 void scanLine(std::string_view line, ScanState& state) {
     scanLineWhereItLies(line, state);
     applyDeferredLogOn(state);
+}
+
+void addEntryOf(const UploadRecord& record, UploadWindow& window) {
+    CallerContext caller;
+    if (record.caller) {
+        assignCaller(*record.caller, record.time.value_or(ByteString()), caller);
+    }
+    addEntry(fileFieldOf(record.file), caller, window);
 }
 
 bool isLogOnLine(std::string_view line) {

@@ -7,6 +7,8 @@
 #include "files/line_reader.h"
 #include "scan/caller_context.h"
 #include "scan/line_sieve.h"
+#include "scan/record_collector.h"
+#include "scan/upload_record.h"
 #include "scan/upload_window.h"
 #include "text/byte_string.h"
 
@@ -34,12 +36,20 @@ struct ScanState {
     // Where the rules' texts may stand in the caller log's blocks; kept for the run, as
     // the log stays open after a failure of the scan.
     LineSieve sieve;
+    // Where the run asks for records: each upload line's record, whole. None, and the
+    // rules do nothing more than the DOS program's, when no option asks for them.
+    RecordCollector* records = nullptr;
 
     ScanState();
 };
 
 // The log-on rule, then the upload rule, on one line of the caller log.
 void scanLine(std::string_view line, ScanState& state);
+
+// The bulletin entry of a record, as the upload rule makes it from its upload line, added
+// to the window: the same fields, cuts and replaced control bytes; a record with no
+// caller gives 28 zero bytes and no time.
+void addEntryOf(const UploadRecord& record, UploadWindow& window);
 
 // Whether the log-on rule takes the caller and the time from this line.
 bool isLogOnLine(std::string_view line);

@@ -13,6 +13,7 @@
 #include "platform/testing/fake_file_system.h"
 #include "platform/testing/fake_standard_output.h"
 #include "platform/testing/fake_terminal.h"
+#include "scan/upload_listing.h"
 #include "text/candidate_map.h"
 
 namespace fchron {
@@ -713,6 +714,60 @@ TEST(ScanTableTest, EveryCaseScansTheSameAcrossBlockEdges) {
             }
         }
     }
+}
+
+// Every case's log scanned with records asked for, read in disk blocks and read ahead:
+// the entries rebuilt from the records are the window's own, byte for byte, and asking
+// for records changes nothing else of the scan.
+TEST(ScanRecordsTest, EveryCaseRebuildsItsEntriesFromItsRecords) {
+    for (const LogCase& c : logCases()) {
+        SCOPED_TRACE(c.name);
+        for (const std::size_t piece : {std::size_t{0}, std::size_t{3000}, std::size_t{65536}}) {
+            SCOPED_TRACE(piece);
+            StreamWorld plain(logOf(c.lines), StreamWorld::Log::File, piece);
+            StreamWorld recorded(logOf(c.lines), StreamWorld::Log::File, piece);
+            RecordCollector records(12, {});
+            recorded.state.records = &records;
+            const int failure = recorded.scan();
+            EXPECT_EQ(failure, plain.scan());
+            expectSameState(recorded.state, plain.state);
+            EXPECT_EQ(recorded.out.bytes(), plain.out.bytes());
+            if (failure == 0) {
+                const UploadListing listing =
+                    listUploads(records, recorded.state.uploadCount, {}, 0).listing;
+                EXPECT_EQ(listing.uploadsInLog, plain.state.uploadCount);
+                EXPECT_EQ(slotsOf(windowOfListing(listing)), slotsOf(plain.state.window));
+            }
+        }
+    }
+}
+
+// The file text and the caller's name whole, not cut to their fields, control bytes and
+// all; the time as the log-on rule takes it; the date of the log-on line.
+TEST_F(ScanCallerLogTest, RecordsKeepTheTextsWholeWithTheTimeAndDate) {
+    RecordCollector records(12, {});
+    state.records = &records;
+    const ByteString longName = "Bartholomew Fitzgerald-Worthington III";
+    const ByteString longFile = "A_VERY_LONG_ARCHIVE_NAME.ZIP\x1b";
+    scanLog(uploadLine("EARLY.ZIP") + "\r\n" + longName +
+            " logged on at 09:15:41 on 11-28-94 (node 2)\r\n" + uploadLine(longFile) + "\r\n" +
+            "Ann logged on at 10:00:00\r\n" + uploadLine("B.ZIP") + "\r\n");
+    const UploadListing listing = listUploads(records, state.uploadCount, {}, 77).listing;
+    ASSERT_EQ(listing.newestFirst.size(), 3u);
+    const UploadRecord& early = listing.newestFirst[2];
+    EXPECT_EQ(early.file, "EARLY.ZIP");
+    EXPECT_FALSE(early.caller);
+    EXPECT_FALSE(early.time);
+    EXPECT_FALSE(early.date);
+    const UploadRecord& whole = listing.newestFirst[1];
+    EXPECT_EQ(whole.file, longFile);
+    EXPECT_EQ(whole.caller, longName);
+    EXPECT_EQ(whole.time, "09:15:41");
+    EXPECT_EQ(whole.date, (CallDate{1994, 11, 28}));
+    EXPECT_EQ(whole.firstSeen, 77);
+    EXPECT_EQ(listing.newestFirst[0].caller, "Ann");
+    EXPECT_FALSE(listing.newestFirst[0].date);
+    EXPECT_EQ(slotsOf(windowOfListing(listing)), slotsOf(state.window));
 }
 
 TEST_F(ScanCallerLogTest, MissingLogFailsBeforeTheFirstTick) {

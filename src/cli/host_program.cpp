@@ -1,6 +1,7 @@
 #include "cli/host_program.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "cli/failure_report.h"
 #include "cli/output_check.h"
 #include "cli/preview_command.h"
+#include "cli/run_outputs.h"
 #include "cli/setup_check.h"
 #include "cli/setup_hints.h"
 #include "cli/terminal_environment.h"
@@ -94,8 +96,11 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
 // The run of the DOS program. Quiet, it shows nothing (no terminal is drawn on, no
 // key is waited for) and ends with 1 and one line on standard error after a failure.
 // A terminal that cannot place its cursor is written to as a file is: the status as
-// a stream, and no key waited for.
-int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& environment) {
+// a stream, and no key waited for. The outputs beside the bulletin follow the run,
+// each that fails named on standard error, after the terminal is handed back.
+int runBulletin(HostFileSystem& files, const CommandLine& line,
+                const TerminalEnvironment& environment) {
+    const bool quiet = line.quiet;
     const int drawnOn = quiet || !cursorAddressable(environment) ? noStream : standardOutputStream;
     // The terminal outlives standard output, so that a terminal still taken at the
     // end is handed back after the last bytes held for it have gone out.
@@ -109,8 +114,17 @@ int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& en
               terminal, clock,
               keyboard, system};
     RunDriver driver(host);
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    askForOutputRecords(line.outputs, now, driver);
     const int code = driver.startRun();
     standardOutput.flush();
+    HostOutputFiles outputFiles;
+    const std::vector<std::string> outputFailures =
+        writeRunOutputs(line.outputs, driver, now, files, outputFiles, standardOutput);
+    standardOutput.flush();
+    for (const std::string& failure : outputFailures) {
+        writeTo(standardErrorStream, failure);
+    }
     if (!quiet) {
         return code;
     }
@@ -119,7 +133,7 @@ int runBulletin(HostFileSystem& files, bool quiet, const TerminalEnvironment& en
         writeTo(standardErrorStream, failureLine(*outcome.failure, outcome.trappedBy));
         return failed;
     }
-    return completed;
+    return outputFailures.empty() ? completed : failed;
 }
 
 // Hints about drives look for a drive's folder from the working folder up, each
@@ -200,7 +214,7 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
         case Request::Preview:
             return runPreview(files, line, environment);
         default:
-            return runBulletin(files, line.quiet, environment);
+            return runBulletin(files, line, environment);
     }
 }
 

@@ -49,6 +49,9 @@ class RunDriver {
 
     // What the run listed, once its scan has ended; none where no records were asked for.
     const std::optional<ListedUploads>& listed() const { return listed_; }
+    // The entries the bulletin lists, once the scan has ended: the scan's window, or,
+    // where exclusions or a history shape it, the listing's.
+    UploadWindow bulletinWindow() const;
 
     const FailureTrap& trap() const { return trap_; }
     const RunConfig& config() const { return config_; }

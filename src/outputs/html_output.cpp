@@ -18,7 +18,8 @@ constexpr std::string_view styleSheet =
     "table { border-collapse: collapse; width: 100%; border-bottom: 2px solid #5f5; }\n"
     "th { color: #5f5; text-align: left; font-weight: normal; padding: .2em .8em .2em 0; }\n"
     "td { padding: .15em .8em .15em 0; vertical-align: top; }\n"
-    "td.file { color: #fff; } td.caller { color: #55f; } td.time, td.date { color: #f55; }\n"
+    "td.file { color: #fff; } td.caller { color: #55f; }\n"
+    "td.time, td.date { color: #f55; white-space: nowrap; }\n"
     ".none { color: #555; } .control { color: #ff5; }\n"
     "p { color: #555; }\n";
 

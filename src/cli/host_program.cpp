@@ -120,7 +120,7 @@ int runBulletin(HostFileSystem& files, const CommandLine& line,
     standardOutput.flush();
     HostOutputFiles outputFiles;
     const std::vector<std::string> outputFailures =
-        writeRunOutputs(line.outputs, driver, now, files, outputFiles, standardOutput);
+        writeRunOutputs(line.outputs, driver, now, outputFiles, standardOutput);
     standardOutput.flush();
     for (const std::string& failure : outputFailures) {
         writeTo(standardErrorStream, failure);

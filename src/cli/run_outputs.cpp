@@ -4,34 +4,8 @@
 
 #include "bulletin/bulletin_writer.h"
 #include "cli/visible_text.h"
-#include "files/name_resolver.h"
 
 namespace fchron {
-
-namespace {
-
-// The host file a DOS name of the run leads to, where it leads to one.
-void addRunsFile(const ByteString& name, std::string what, FileSystem& files,
-                 std::vector<RunsFile>& into) {
-    try {
-        const HostEntry entry = files.lookUp(resolveFileName(name, files));
-        if (entry.kind == HostEntry::Kind::File) {
-            into.push_back({FileIdentity{entry.device, entry.inode}, std::move(what)});
-        }
-    } catch (const RunFailure&) {
-        // A name the run could not resolve is no file it read or wrote.
-    }
-}
-
-std::vector<RunsFile> runsFiles(const RunConfig& config, FileSystem& files) {
-    std::vector<RunsFile> found;
-    addRunsFile("fchron.cfg", "fchron.cfg", files, found);
-    addRunsFile(config.callersLogPath, "the caller log", files, found);
-    addRunsFile(config.bulletinPath, "the bulletin", files, found);
-    return found;
-}
-
-}  // namespace
 
 void askForOutputRecords(const OutputOptions& options, std::int64_t now, RunDriver& driver) {
     if (options.outputs.empty()) {
@@ -45,8 +19,8 @@ void askForOutputRecords(const OutputOptions& options, std::int64_t now, RunDriv
 }
 
 std::vector<std::string> writeRunOutputs(const OutputOptions& options, const RunDriver& driver,
-                                         std::int64_t now, FileSystem& files,
-                                         OutputFiles& outputFiles, StandardOutput& out) {
+                                         std::int64_t now, OutputFiles& outputFiles,
+                                         StandardOutput& out) {
     if (options.outputs.empty() || driver.outcome().failure || !driver.listed()) {
         return {};
     }
@@ -54,7 +28,7 @@ std::vector<std::string> writeRunOutputs(const OutputOptions& options, const Run
     const ListingContext context{
         driver.config().bbsName, now,
         static_cast<std::size_t>(options.count.value_or(defaultOutputCount)), &zone};
-    OutputPlaces places{outputFiles, out, runsFiles(driver.config(), files)};
+    OutputPlaces places{outputFiles, out, driver.filesOfTheRun()};
     const ByteString bulletin = bulletinText(driver.config(), driver.bulletinWindow());
     std::vector<std::string> lines;
     for (const OutputFailure& failure :

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cli/output_options.h"
-#include "platform/file_system.h"
 #include "platform/output_files.h"
 #include "platform/standard_output.h"
 #include "run/run_driver.h"
@@ -20,7 +19,7 @@ void askForOutputRecords(const OutputOptions& options, std::int64_t now, RunDriv
 // lines and the run's listing, none over a file the run reads or writes itself. The
 // value: a line for each that failed ("fchron: cannot write --html 'u.html': ...").
 std::vector<std::string> writeRunOutputs(const OutputOptions& options, const RunDriver& driver,
-                                         std::int64_t now, FileSystem& files,
-                                         OutputFiles& outputFiles, StandardOutput& out);
+                                         std::int64_t now, OutputFiles& outputFiles,
+                                         StandardOutput& out);
 
 }  // namespace fchron

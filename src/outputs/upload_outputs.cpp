@@ -1,5 +1,7 @@
 #include "outputs/upload_outputs.h"
 
+#include <algorithm>
+
 #include "outputs/ansi_output.h"
 #include "outputs/ascii_output.h"
 #include "outputs/atom_output.h"
@@ -49,10 +51,10 @@ std::string refusalOf(const OutputRequest& request, OutputPlaces& places) {
     if (!there) {
         return {};
     }
-    for (const RunsFile& file : places.runsFiles) {
-        if (file.identity == *there) {
-            return "it is " + file.what + ", which no output is written over";
-        }
+    if (std::find(places.runsFiles.begin(), places.runsFiles.end(), *there) !=
+        places.runsFiles.end()) {
+        return "it is fchron.cfg, the caller log or the bulletin, which no output is written "
+               "over";
     }
     return {};
 }

@@ -30,13 +30,6 @@ struct OutputFailure {
     std::string reason;
 };
 
-// A file the run reads or writes itself (the caller log, fchron.cfg, the bulletin),
-// which no output may be written over: writing the caller log would lose it for good.
-struct RunsFile {
-    FileIdentity identity;
-    std::string what;  // "the caller log"
-};
-
 // The option that asks for a form: "--json".
 std::string_view optionOfFormat(OutputFormat format);
 
@@ -48,7 +41,10 @@ std::string outputBytes(OutputFormat format, std::string_view bulletin,
 struct OutputPlaces {
     OutputFiles& files;
     StandardOutput& standardOutput;  // for "-"
-    std::vector<RunsFile> runsFiles;
+    // The files the run reads or writes itself (the caller log, fchron.cfg, the
+    // bulletin), which no output may be written over: writing the caller log would lose
+    // it for good.
+    std::vector<FileIdentity> runsFiles;
 };
 
 // Writes each output asked for, each whole or not at all; one that fails keeps its old

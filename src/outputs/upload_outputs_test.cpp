@@ -37,12 +37,13 @@ TEST(WriteOutputs, NeverOverTheCallerLogOrTheBulletin) {
     files.identities["CALLERS.LOG"] = FileIdentity{1, 7};
     files.identities["up.json"] = FileIdentity{1, 8};
     FakeStandardOutput out;
-    OutputPlaces places{files, out, {{FileIdentity{1, 7}, "the caller log"}}};
+    OutputPlaces places{files, out, {FileIdentity{1, 7}}};
     const std::vector<OutputFailure> failures =
         writeOutputs({{OutputFormat::Html, "CALLERS.LOG"}, {OutputFormat::Json, "up.json"}}, "",
                      UploadListing{}, testContext(), places);
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].reason, "it is the caller log, which no output is written over");
+    EXPECT_EQ(failures[0].reason,
+              "it is fchron.cfg, the caller log or the bulletin, which no output is written over");
     EXPECT_EQ(files.files["CALLERS.LOG"], "the log");
     EXPECT_TRUE(files.files["up.json"].starts_with("{"));
 }

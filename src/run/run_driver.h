@@ -53,6 +53,9 @@ class RunDriver {
     // where exclusions or a history shape it, the listing's.
     UploadWindow bulletinWindow() const;
 
+    // The disk files the run has opened (fchron.cfg, the caller log, the bulletin), by
+    // identity: what no other output may be written over.
+    std::vector<FileIdentity> filesOfTheRun() const { return files_.table().filesOfTheRun(); }
     const FailureTrap& trap() const { return trap_; }
     const RunConfig& config() const { return config_; }
     const ScanState& scan() const { return scan_; }

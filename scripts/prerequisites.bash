@@ -1,6 +1,6 @@
 # Shared by .ci/run and scripts/run-tests (sourced, not run): the Debian packages that
 # the tests, the man page's checks and the package's checks need, the README's list.
-prerequisites=(g++ clang libclang-rt-14-dev cmake ninja-build libgtest-dev libgmock-dev tmux
+prerequisites=(g++ clang libclang-rt-14-dev cmake ninja-build libgtest-dev libgmock-dev nlohmann-json3-dev tmux
                python3 groff-base mandoc man-db dpkg-dev file lintian systemd
                python3-html5lib python3-feedparser python3-pyte chromium)
 # For scripts/check-cross, which CI runs after the test command: Debian's cross compilers

@@ -11,7 +11,19 @@ namespace fchron {
 
 namespace {
 
-enum class Option { Help, Version, Quiet, Check, Directory, Drive, Preview, Colour, Output, Count };
+enum class Option {
+    Help,
+    Version,
+    Quiet,
+    Check,
+    Directory,
+    Drive,
+    Preview,
+    Colour,
+    Records,
+    Output,
+    Count
+};
 enum class Takes { Nothing, Value, OptionalValue };
 
 struct KnownOption {
@@ -19,9 +31,10 @@ struct KnownOption {
     char shortName;  // 0: none
     Takes takes;
     Option option;
+    RecordOption records = RecordOption::ExcludeCaller;  // Option::Records: which
 };
 
-constexpr std::array<KnownOption, 14> knownOptions{{
+constexpr std::array<KnownOption, 18> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -30,6 +43,10 @@ constexpr std::array<KnownOption, 14> knownOptions{{
     {"drive", 'd', Takes::Value, Option::Drive},
     {"preview", 0, Takes::OptionalValue, Option::Preview},
     {"color", 0, Takes::OptionalValue, Option::Colour},
+    {"exclude-caller", 0, Takes::Value, Option::Records, RecordOption::ExcludeCaller},
+    {"exclude-callers-from", 0, Takes::Value, Option::Records, RecordOption::ExcludeCallersFrom},
+    {"exclude-file", 0, Takes::Value, Option::Records, RecordOption::ExcludeFile},
+    {"history", 0, Takes::Value, Option::Records, RecordOption::History},
     {"ansi", 0, Takes::Value, Option::Output},
     {"ascii", 0, Takes::Value, Option::Output},
     {"json", 0, Takes::Value, Option::Output},
@@ -220,6 +237,13 @@ class Parser {
                 colourGiven_ = true;
                 takeColour(value, shownAs);
                 break;
+            case Option::Records:
+                if (std::string error =
+                        takeRecordOption(known.records, value, shownAs, line_.records);
+                    !error.empty()) {
+                    fail(std::move(error));
+                }
+                break;
             case Option::Output:
                 fail(takeOutputOption(*formatOfOption(known.longName), value, shownAs,
                                       line_.outputs));
@@ -294,6 +318,11 @@ class Parser {
         if (preview_ && line_.quiet) {
             fail("--quiet and --preview do not go together");
         }
+        if (preview_ && line_.records.any()) {
+            fail(
+                "--preview shows the bulletin as it is: --exclude-... and --history go with a "
+                "run or --check");
+        }
         if (preview_ && (!line_.outputs.outputs.empty() || line_.outputs.count)) {
             fail("--preview and the outputs (--json, --html, ...) do not go together");
         }
@@ -348,7 +377,8 @@ std::string helpText() {
            "                         callers see it\n"
            "      --color[=WHEN]   colour the preview: WHEN is auto (the default: on a\n"
            "                         terminal, unless NO_COLOR is set), always or never;\n"
-           "                         --color alone is always\n"
+           "                         --color alone is always\n" +
+           std::string(recordOptionsHelp()) +
            "  -h, --help           show this help and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"

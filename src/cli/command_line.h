@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/output_options.h"
+#include "cli/record_options.h"
 
 namespace fchron {
 
@@ -33,6 +34,7 @@ struct CommandLine {
     std::vector<DriveOption> drives;
     std::optional<std::string> previewFile;  // --preview FILE
     ColourWhen colour = ColourWhen::Auto;
+    RecordOptions records;   // --exclude-..., --history
     OutputOptions outputs;   // --ansi, --ascii, --json, --html, --atom, --count
     std::string usageError;  // UsageError: what is wrong, naming the argument
 };

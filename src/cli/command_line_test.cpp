@@ -26,6 +26,18 @@ std::string summary(const CommandLine& line) {
     if (line.previewFile) {
         text += " file=" + *line.previewFile;
     }
+    for (const std::string& name : line.records.excludedCallers) {
+        text += " caller=" + name;
+    }
+    for (const std::string& file : line.records.callerFiles) {
+        text += " callers=" + file;
+    }
+    for (const std::string& pattern : line.records.filePatterns) {
+        text += " files=" + pattern;
+    }
+    if (line.records.historyFile) {
+        text += " history=" + *line.records.historyFile;
+    }
     static const char* const colours[] = {"", " colour=always", " colour=never"};
     text += colours[static_cast<int>(line.colour)];
     if (!line.usageError.empty()) {
@@ -47,6 +59,31 @@ void expectParses(const std::vector<Case>& cases) {
         }
         EXPECT_EQ(summary(parseCommandLine(c.arguments)), c.parsed) << shown;
     }
+}
+
+TEST(CommandLineTest, ExclusionsAndHistoryGoWithARunAndACheck) {
+    expectParses({
+        {{"--exclude-caller", "Sysop Sam", "--exclude-caller=test"},
+         "run caller=Sysop Sam caller=test"},
+        {{"--exclude-caller="}, "run caller="},
+        {{"--exclude-callers-from", "/etc/hidden", "--exclude-callers-from=b"},
+         "run callers=/etc/hidden callers=b"},
+        {{"--exclude-file", "*.TIC", "--exclude-f=FILES.BBS"}, "run files=*.TIC files=FILES.BBS"},
+        {{"--history", "h.jsonl", "-q"}, "run quiet history=h.jsonl"},
+        {{"--hist=h.jsonl", "--check"}, "check history=h.jsonl"},
+        {{"--exclude"}, "usage: ambiguous option '--exclude'"},
+        {{"--exclude-caller"},
+         "usage: option '--exclude-caller' needs a name, as in "
+         "--exclude-caller 'Sysop'"},
+        {{"--exclude-file="},
+         "usage: option '--exclude-file' needs a pattern, as in "
+         "--exclude-file '*.TIC'"},
+        {{"--history", "a", "--history", "b"},
+         "usage history=a: option '--history' is given twice"},
+        {{"--preview", "--history", "a"},
+         "usage history=a: --preview shows the bulletin as it is: --exclude-... and --history "
+         "go with a run or --check"},
+    });
 }
 
 TEST(CommandLineTest, OptionsInTheirShortLongAndAbbreviatedForms) {

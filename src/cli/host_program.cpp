@@ -13,6 +13,7 @@
 #include "cli/failure_report.h"
 #include "cli/output_check.h"
 #include "cli/preview_command.h"
+#include "cli/record_request.h"
 #include "cli/run_outputs.h"
 #include "cli/setup_check.h"
 #include "cli/setup_hints.h"
@@ -22,6 +23,7 @@
 #include "platform/drive_folders.h"
 #include "platform/host.h"
 #include "platform/host_arguments.h"
+#include "platform/host_file.h"
 #include "platform/terminal_type.h"
 #include "platform/working_folder.h"
 #include "run/run_driver.h"
@@ -101,6 +103,13 @@ std::optional<DriveFolders> driveFoldersOf(const CommandLine& line, std::string&
 int runBulletin(HostFileSystem& files, const CommandLine& line,
                 const TerminalEnvironment& environment) {
     const bool quiet = line.quiet;
+    // The exclusions and the history are read before anything is shown or written.
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    const PreparedRecords records = prepareRecords(line.records, now);
+    if (!records.failureLine.empty()) {
+        writeTo(standardErrorStream, records.failureLine);
+        return failed;
+    }
     const int drawnOn = quiet || !cursorAddressable(environment) ? noStream : standardOutputStream;
     // The terminal outlives standard output, so that a terminal still taken at the
     // end is handed back after the last bytes held for it have gone out.
@@ -114,8 +123,10 @@ int runBulletin(HostFileSystem& files, const CommandLine& line,
               terminal, clock,
               keyboard, system};
     RunDriver driver(host);
-    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-    askForOutputRecords(line.outputs, now, driver);
+    if (const std::optional<RecordRequest> request =
+            withOutputRecords(records.request, line.outputs, now)) {
+        driver.askForRecords(*request);
+    }
     const int code = driver.startRun();
     standardOutput.flush();
     HostOutputFiles outputFiles;
@@ -125,15 +136,29 @@ int runBulletin(HostFileSystem& files, const CommandLine& line,
     for (const std::string& failure : outputFailures) {
         writeTo(standardErrorStream, failure);
     }
-    if (!quiet) {
-        return code;
-    }
     const RunOutcome& outcome = driver.outcome();
+    if (!outcome.failure && driver.listed()) {
+        // After the bulletin, and only after a run that wrote it.
+        if (const std::string refusal = rememberHistory(line.records, *driver.listed());
+            !refusal.empty()) {
+            writeTo(standardErrorStream, refusal);
+            return failed;
+        }
+    }
+    if (!outputFailures.empty()) {
+        return failed;
+    }
+    if (!quiet) {
+        // The DOS program's run ends with its code; with the host's options, a failed
+        // run ends with 1.
+        const bool hostOptions = records.request || !line.outputs.outputs.empty();
+        return hostOptions && outcome.failure ? failed : code;
+    }
     if (outcome.failure) {
         writeTo(standardErrorStream, failureLine(*outcome.failure, outcome.trappedBy));
         return failed;
     }
-    return outputFailures.empty() ? completed : failed;
+    return completed;
 }
 
 // Hints about drives look for a drive's folder from the working folder up, each
@@ -155,15 +180,36 @@ DriveHintSource driveHintSource(const CommandLine& line, const DriveFolders& dri
 
 int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders& drives) {
     const DriveHintSource hints = driveHintSource(line, drives);
-    CheckResult result = checkSetup(files, &hints);
+    const PreparedRecords records = prepareRecords(line.records, std::time(nullptr));
+    if (!records.failureLine.empty()) {
+        writeTo(standardErrorStream, records.failureLine);
+        return failed;
+    }
+    std::optional<RecordCheck> recordCheck;
+    if (records.request) {
+        recordCheck.emplace(RecordCheck{*records.request, line.records.historyFile,
+                                        line.records.historyFile
+                                            ? forecastHostReplacement(*line.records.historyFile)
+                                            : std::string()});
+    }
+    CheckResult result = checkSetup(files, &hints, recordCheck ? &*recordCheck : nullptr);
+    const bool historyRefused = recordCheck && !recordCheck->historyRefusal.empty();
+    if (historyRefused && !result.trap) {
+        result.lines.push_back("Then it would end with status 1: the history cannot be written.");
+    }
     HostOutputFiles outputFiles;
     const OutputCheck outputs = checkOutputs(line.outputs, outputFiles);
     // Before the last line, which names the outcome.
     result.lines.insert(result.lines.end() - 1, outputs.lines.begin(), outputs.lines.end());
-    const int status = result.trap || !outputs.failures.empty() ? failed : completed;
+    const int status =
+        result.trap || historyRefused || !outputs.failures.empty() ? failed : completed;
     if (line.quiet) {
         if (result.failure) {
             writeTo(standardErrorStream, failureLine(*result.failure, result.trap));
+        } else if (historyRefused) {
+            writeTo(standardErrorStream, "fchron: cannot write the history '" +
+                                             visibleText(*line.records.historyFile) +
+                                             "': " + recordCheck->historyRefusal + "\n");
         }
         for (const std::string& failure : outputs.failures) {
             writeTo(standardErrorStream, "fchron: a run could not write " + failure + "\n");
@@ -224,7 +270,7 @@ int runFromCommandLine(int argc, char* argv[]) {
     const std::vector<std::string> arguments = hostArguments(argc, argv);
     const CommandLine line = parseCommandLine(arguments);
     const TerminalEnvironment environment{hostTerminalType(), variable("NO_COLOR")};
-    if (line.request == Request::Run && !line.quiet) {
+    if (line.request == Request::Run && !line.quiet && !line.records.any()) {
         // The DOS program's run: whatever happens is its own.
         return runRequest(line, environment);
     }

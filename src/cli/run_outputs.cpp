@@ -7,15 +7,18 @@
 
 namespace fchron {
 
-void askForOutputRecords(const OutputOptions& options, std::int64_t now, RunDriver& driver) {
+std::optional<RecordRequest> withOutputRecords(std::optional<RecordRequest> request,
+                                               const OutputOptions& options, std::int64_t now) {
     if (options.outputs.empty()) {
-        return;
+        return request;
     }
-    RecordRequest request;
-    request.keep =
-        std::max<std::size_t>(UploadWindow::slotCount, options.count.value_or(defaultOutputCount));
-    request.now = now;
-    driver.askForRecords(std::move(request));
+    if (!request) {
+        request.emplace();
+        request->now = now;
+    }
+    request->keep = std::max<std::size_t>(
+        request->keep, static_cast<std::size_t>(options.count.value_or(defaultOutputCount)));
+    return request;
 }
 
 std::vector<std::string> writeRunOutputs(const OutputOptions& options, const RunDriver& driver,

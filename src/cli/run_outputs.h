@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 
 namespace fchron {
 
-// What a run asks of the scan for the outputs: the records of at least the uploads they
-// show, listed at `now`.
-void askForOutputRecords(const OutputOptions& options, std::int64_t now, RunDriver& driver);
+// What a run asks of the scan: the records the exclusions and the history ask for
+// (`request`), with room for the uploads the outputs show; for outputs alone, their
+// records, listed at `now`; none without either.
+std::optional<RecordRequest> withOutputRecords(std::optional<RecordRequest> request,
+                                               const OutputOptions& options, std::int64_t now);
 
 // After a run whose bulletin was written: each output asked for, from the bulletin's
 // lines and the run's listing, none over a file the run reads or writes itself. The

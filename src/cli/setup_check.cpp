@@ -31,8 +31,8 @@ bool sameFile(const HostEntry& a, const std::optional<HostEntry>& b) {
 
 class SetupCheck {
   public:
-    SetupCheck(FileSystem& files, const DriveHintSource* drives)
-        : files_(files), reader_(files, nullptr), hints_(files, drives) {}
+    SetupCheck(FileSystem& files, const DriveHintSource* drives, const RecordCheck* records)
+        : files_(files), reader_(files, nullptr), hints_(files, drives), records_(records) {}
 
     CheckResult run() {
         // A missing caller log still leaves the bulletin's place worth a look.
@@ -183,6 +183,14 @@ class SetupCheck {
         std::uint64_t logOns = 0;
         std::uint64_t uploads = 0;
         ScanState scan;
+        std::optional<RecordCollector> collector;
+        if (records_) {
+            for (const std::string& line : describeRecordRequest(*records_)) {
+                say(line);
+            }
+            collector.emplace(records_->request.keep, records_->request.exclusions);
+            scan.records = &*collector;
+        }
         bool opened = false;
         try {
             // The scan of a run, without its screen.
@@ -199,6 +207,13 @@ class SetupCheck {
             } while (reader_.atEnd(fileNumber) == 0);
             reader_.closeAll();
         } catch (RunFailure& failure) {
+            if (lines == 0 && failure.number() == failure::InputPastEndOfFile && records_ &&
+                records_->request.hasHistory) {
+                say("  empty: with a history, a run lists the history's uploads");
+                closeQuietly();
+                sayListing(*collector, 0);
+                return;
+            }
             if (opened) {
                 say("  the scan stops at line " + std::to_string(lines + 1));
             }
@@ -208,9 +223,19 @@ class SetupCheck {
         say("  a run finds " + plural(logOns, "log-on line", "log-on lines") + " and " +
             plural(uploads, "upload line", "upload lines") + " in " +
             plural(lines, "line", "lines"));
-        if (uploads > 0) {
+        if (collector) {
+            sayListing(*collector, scan.uploadCount);
+        } else if (uploads > 0) {
             say("  the newest upload, as its bulletin line: " +
                 quotedVisibleText(scan.window.slot(UploadWindow::slotCount)));
+        }
+    }
+
+    void sayListing(const RecordCollector& collector, std::int64_t uploadCount) {
+        const ListedUploads listed =
+            listUploads(collector, uploadCount, records_->request.history, records_->request.now);
+        for (const std::string& line : describeListing(*records_, listed)) {
+            say(line);
         }
     }
 
@@ -365,13 +390,15 @@ class SetupCheck {
     std::optional<HostEntry> configEntry_;
     std::optional<HostEntry> logEntry_;
     std::vector<std::string> waits_;  // what a run would wait for, in order
+    const RecordCheck* records_;
     CheckResult result_;
 };
 
 }  // namespace
 
-CheckResult checkSetup(FileSystem& files, const DriveHintSource* drives) {
-    return SetupCheck(files, drives).run();
+CheckResult checkSetup(FileSystem& files, const DriveHintSource* drives,
+                       const RecordCheck* records) {
+    return SetupCheck(files, drives, records).run();
 }
 
 }  // namespace fchron

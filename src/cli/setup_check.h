@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/record_check.h"
 #include "cli/setup_hints.h"
 #include "failure/run_failure.h"
 #include "platform/file_system.h"
@@ -22,6 +23,9 @@ struct CheckResult {
 // up the bulletin's place, to say what a run would find and do. Files are opened for
 // reading only: nothing is created, changed or removed. Bytes from the files are
 // shown safely. With a source for them, names not found get hints about drives.
-CheckResult checkSetup(FileSystem& files, const DriveHintSource* drives = nullptr);
+// With records asked for, it says what the exclusions and the history are and which
+// uploads a run would list.
+CheckResult checkSetup(FileSystem& files, const DriveHintSource* drives = nullptr,
+                       const RecordCheck* records = nullptr);
 
 }  // namespace fchron

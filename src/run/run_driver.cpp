@@ -121,16 +121,28 @@ UploadWindow RunDriver::bulletinWindow() const {
     return scan_.window;
 }
 
+// The scan is called from this one place: the optimiser then builds the run's scan loop
+// as one piece (see doc/performance.md).
 void RunDriver::scanAndList() {
-    if (!recordRequest_) {
-        scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
-        return;
+    if (recordRequest_) {
+        records_.emplace(recordRequest_->keep, recordRequest_->exclusions);
+        scan_.records = &*records_;
     }
-    records_.emplace(recordRequest_->keep, recordRequest_->exclusions);
-    scan_.records = &*records_;
-    scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
-    listed_ =
-        listUploads(*records_, scan_.uploadCount, recordRequest_->history, recordRequest_->now);
+    try {
+        scanCallerLog(config_.callersLogPath, files_, screen_, scan_);
+    } catch (const RunFailure& failure) {
+        // Only the first read of a log with no data fails so: no line was scanned.
+        if (!recordRequest_ || !recordRequest_->hasHistory ||
+            failure.number() != failure::InputPastEndOfFile) {
+            throw;
+        }
+        files_.closeAll();
+        screen_.count(scan_.uploadCount);
+    }
+    if (recordRequest_) {
+        listed_ =
+            listUploads(*records_, scan_.uploadCount, recordRequest_->history, recordRequest_->now);
+    }
 }
 
 void RunDriver::handleFailure(const RunFailure& failure) {

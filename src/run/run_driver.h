@@ -28,6 +28,10 @@ struct RecordRequest {
     std::size_t keep = UploadWindow::slotCount;
     UploadExclusions exclusions;
     UploadHistory history;
+    // The run has a history (--history): a caller log with no data at all (emptied by a
+    // purge) is then a log of no uploads, which lists the history's, instead of the
+    // DOS program's failure.
+    bool hasHistory = false;
     // Exclusions or a history change which uploads the bulletin lists: its entries are
     // made from the listing. Otherwise the bulletin is the DOS program's own.
     bool shapesBulletin = false;

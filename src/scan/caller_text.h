@@ -20,9 +20,10 @@ constexpr bool isControlByte(char c) {
 // Whether any byte of the text is a control byte. A name or a file name nearly never
 // contains one, and one is looked for in a name on every log-on line: eight bytes at a
 // time, each word tested for a byte below 0x20 and for DEL at once, the last eight
-// bytes taken last and overlapping the eight before.
+// bytes taken last and overlapping the eight before. A call of its own, in the
+// flattened upload rule too.
 // A fast path: see doc/performance.md.
-inline bool containsControlByte(std::string_view text) {
+[[gnu::noinline]] inline bool containsControlByte(std::string_view text) {
     constexpr std::size_t wordSize = sizeof(std::uint64_t);
     if (text.size() < wordSize) {
         return std::any_of(text.begin(), text.end(), isControlByte);

@@ -160,7 +160,9 @@ FixedField<21> fileFieldOf(std::string_view fileText) {
 }
 
 // An upload line names the file from position 20 of the line as read, less its last character.
-void applyUploadRule(std::string_view line, ScanState& state) {
+// In one piece: the records share its pieces, which the optimiser would then leave as calls.
+// A fast path: see doc/performance.md.
+[[gnu::flatten]] void applyUploadRule(std::string_view line, ScanState& state) {
     if (!isUploadLine(line)) {
         return;
     }

@@ -2,12 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include "platform/short_copy.h"
 
 #include "scan/upload_exclusions.h"
 #include "scan/upload_history.h"
@@ -21,92 +18,28 @@ struct NumberedRecord {
     UploadRecord record;
 };
 
-// A text kept from line to line in storage that only grows, copied in with
-// copyShortBytes: no allocation once it has held a text as long. A fast path: see
-// doc/performance.md.
-class KeptText {
-  public:
-    void assign(std::string_view text);
-    std::string_view view() const { return {bytes_.data(), size_}; }
-
-  private:
-    ByteString bytes_;
-    std::size_t size_ = 0;
-};
-
-// The latest calls the log-on rule took, numbered from 0 in the log's order, the last
-// `room` of them kept. A call is kept as one copy of its log-on line, in storage the next
-// call written over it reuses; its caller, time and date are read from it when asked for.
-class CallRing {
-  public:
-    explicit CallRing(std::size_t room) : calls_(room) {}
-
-    // The call's number; the call `room` before it is written over.
-    std::int64_t note(std::string_view caller, std::string_view time, std::string_view logOnLine);
-    // The call of that number, or none once it is written over.
-    std::optional<RecordedCall> find(std::int64_t number) const;
-    // The number of the call the next note writes over, or -1 while none is.
-    std::int64_t nextWrittenOver() const;
-    // The latest call's number, or -1 before the first.
-    std::int64_t latest() const { return count_ - 1; }
-
-  private:
-    // The texts of a call: the caller and the time where they lie in the log-on line (as
-    // the rule cuts them), or before it.
-    struct Call {
-        KeptText text;
-        std::size_t callerAt = 0, callerLength = 0, timeAt = 0, timeLength = 0, lineAt = 0;
-    };
-
-    std::vector<Call> calls_;
-    std::int64_t count_ = 0;
-    std::size_t next_ = 0;  // the place of call count_
-};
-
-// The newest `keep` records, in storage the scan reuses: once `keep` are held, a new
-// record is written over the oldest one's. A record holds its file text and the number
-// of its call in a CallRing, whose texts it takes only when the ring is about to write
-// over that call or when the records are read: an upload line of a long log costs one
-// short copy of its file text. A fast path: see doc/performance.md.
-class NewestRecords {
-  public:
-    explicit NewestRecords(std::size_t keep) : keep_(keep) {}
-
-    // The next upload: its file text, and the number of its call in the ring (-1: none).
-    void add(std::int64_t number, std::string_view file, std::int64_t call);
-    // The next upload, whole.
-    void addWhole(std::int64_t number, const UploadRecord& record);
-    // The ring is about to write over a call: the records of it take its texts now.
-    void takeCall(std::int64_t call, const CallRing& calls);
-    // Oldest first, each with its call's texts, until the next change.
-    const std::deque<NumberedRecord>& inOrder(const CallRing& calls) const;
-
-  private:
-    // A record: its file, and its call, in the ring or taken from it (or given whole);
-    // the calls of the slots grow from the oldest slot to the newest.
-    struct Slot {
-        std::int64_t number = 0;
-        KeptText file;
-        std::int64_t call = -1;
-        bool callTaken = false;
-        std::optional<RecordedCall> takenCall;
-    };
-
-    Slot& nextSlot(std::int64_t number, std::int64_t call);
-
-    std::size_t keep_;
-    std::vector<Slot> slots_;
-    std::size_t oldest_ = 0;  // the slot of the oldest record, once all are used
-    Slot none_;               // where a collector that keeps none puts its records
-    // The records in order, made when asked for after a change.
-    mutable std::deque<NumberedRecord> inOrder_;
-    mutable bool ordered_ = true;
-};
-
 // The date of the call a log-on line names after its time ("... logged on at 09:15:41 on
 // 11-28-94 (node 2 ..."): MM-DD-YY, 80-99 in the 1900s and 00-79 in the 2000s, or
 // MM-DD-YYYY; none for anything else.
 std::optional<CallDate> dateOfCall(std::string_view logOnLine);
+
+// The newest records kept, at most a number of them: a ring whose oldest slot takes the
+// next record, its strings' storage reused, so that a long log costs no allocation a
+// record once the ring is full.
+class RecordRing {
+  public:
+    explicit RecordRing(std::size_t capacity) : capacity_(capacity) {}
+
+    // The slot the next record is written into: a new one, or the oldest.
+    NumberedRecord& next();
+    // Oldest first.
+    std::vector<NumberedRecord> inOrder() const;
+
+  private:
+    std::size_t capacity_;
+    std::vector<NumberedRecord> slots_;
+    std::size_t oldest_ = 0;
+};
 
 // What the scan keeps of the uploads when a run asks for records: beside the window of
 // entries, each upload line as a record, whole, numbered in the log's order. However long
@@ -130,28 +63,24 @@ class RecordCollector {
     const UploadExclusions& exclusions() const { return exclusions_; }
     // Oldest first, each.
     const std::vector<NumberedRecord>& oldest() const { return oldest_; }
-    // Without exclusions, every record is listed.
-    const std::vector<NumberedRecord>& oldestListed() const {
-        return exclusions_.empty() ? oldest_ : oldestListed_;
-    }
-    const std::deque<NumberedRecord>& newest() const { return newest_.inOrder(calls_); }
-    const std::deque<NumberedRecord>& newestListed() const {
-        return (exclusions_.empty() ? newest_ : newestListed_).inOrder(calls_);
-    }
+    const std::vector<NumberedRecord>& oldestListed() const { return oldestListed_; }
+    std::vector<NumberedRecord> newest() const { return newest_.inOrder(); }
+    std::vector<NumberedRecord> newestListed() const { return newestListed_.inOrder(); }
 
   private:
     std::size_t keep_;
     UploadExclusions exclusions_;
-    // The calls the log-on rule took, the latest among them: none before the first
-    // log-on line.
-    CallRing calls_;
+    // The latest call the log-on rule took; none before the first log-on line.
+    std::optional<ByteString> caller_;
+    ByteString time_;
+    std::optional<CallDate> date_;
+    // Whether an exclusion keeps the latest call's uploads out, asked once a call.
+    bool callerExcluded_ = false;
     std::int64_t count_ = 0;
-    // The upload being added, whole, where exclusions must look at it.
-    UploadRecord upload_;
     std::vector<NumberedRecord> oldest_;
     std::vector<NumberedRecord> oldestListed_;
-    NewestRecords newest_;
-    NewestRecords newestListed_;  // with exclusions only
+    RecordRing newest_;
+    RecordRing newestListed_;
 };
 
 }  // namespace fchron

@@ -90,7 +90,7 @@ TEST(RecordCollectorTest, RecordsKeepTheirCallThroughManyLaterCalls) {
         records.noteCall(std::string_view(line).substr(0, name.size()),
                          std::string_view(line).substr(name.size() + 14, 8), line);
     }
-    const std::deque<NumberedRecord>& newest = records.newest();
+    const std::vector<NumberedRecord> newest = records.newest();
     ASSERT_EQ(newest.size(), 2u);
     for (const NumberedRecord& numbered : newest) {
         EXPECT_EQ(numbered.record.caller, "Ann");

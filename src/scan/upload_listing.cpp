@@ -136,19 +136,16 @@ Meeting meetingOf(const UploadHistory& remembered, const History& history,
 
 // The log's records kept, newest first: the newest, and the newest of those not kept
 // out, which may reach further back.
-std::vector<const NumberedRecord*> logRecordsNewestFirst(const RecordCollector& records) {
-    std::vector<const NumberedRecord*> merged;
-    for (const NumberedRecord& numbered : records.newest()) {
-        merged.push_back(&numbered);
-    }
-    for (const NumberedRecord& numbered : records.newestListed()) {
-        if (records.newest().empty() || numbered.number < records.newest().front().number) {
-            merged.push_back(&numbered);
+std::vector<NumberedRecord> logRecordsNewestFirst(const RecordCollector& records) {
+    std::vector<NumberedRecord> merged = records.newest();
+    const std::int64_t oldestOfAll = merged.empty() ? 0 : merged.front().number;
+    for (NumberedRecord& numbered : records.newestListed()) {
+        if (numbered.number < oldestOfAll) {
+            merged.push_back(std::move(numbered));
         }
     }
-    std::sort(merged.begin(), merged.end(), [](const NumberedRecord* a, const NumberedRecord* b) {
-        return a->number > b->number;
-    });
+    std::sort(merged.begin(), merged.end(),
+              [](const NumberedRecord& a, const NumberedRecord& b) { return a.number > b.number; });
     return merged;
 }
 
@@ -190,11 +187,12 @@ ListedUploads listUploads(const RecordCollector& records, std::int64_t uploadsIn
     const History history(remembered.newestFirst.rbegin(), remembered.newestFirst.rend());
     const Meeting meeting = meetingOf(remembered, history, records);
     std::vector<UploadRecord> merged;
-    for (const NumberedRecord* numbered : logRecordsNewestFirst(records)) {
-        if (std::optional<UploadRecord> record = completed(*numbered, history, meeting, now)) {
+    for (const NumberedRecord& numbered : logRecordsNewestFirst(records)) {
+        if (std::optional<UploadRecord> record = completed(numbered, history, meeting, now)) {
             merged.push_back(std::move(*record));
         }
     }
+    const std::size_t fromLog = merged.size();
     for (std::size_t place = meeting.olderThanLog; place-- > 0;) {
         merged.push_back(history[place]);
     }
@@ -205,13 +203,14 @@ ListedUploads listUploads(const RecordCollector& records, std::int64_t uploadsIn
     listed.remembered.lastCall = records.lastCall() ? records.lastCall() : remembered.lastCall;
     std::vector<UploadRecord>& kept = listed.remembered.newestFirst;
     std::vector<UploadRecord>& shown = listed.listing.newestFirst;
-    for (UploadRecord& record : merged) {
-        const bool shows = shown.size() < keep && !exclusions.excludes(record);
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        const bool shows = shown.size() < keep && !exclusions.excludes(merged[i]);
         if (kept.size() < keep || shows) {
-            kept.push_back(record);
+            kept.push_back(merged[i]);
         }
         if (shows) {
-            shown.push_back(std::move(record));
+            shown.push_back(std::move(merged[i]));
+            listed.fromHistory += i >= fromLog ? 1 : 0;
         }
     }
     return listed;

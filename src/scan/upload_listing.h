@@ -19,6 +19,8 @@ bool sameUpload(const UploadRecord& a, const UploadRecord& b);
 struct ListedUploads {
     UploadListing listing;
     UploadHistory remembered;
+    // The listing's last records that only the history holds.
+    std::size_t fromHistory = 0;
 };
 
 // The uploads a run lists, newest first, at most `records.keep()` of them: the log's own

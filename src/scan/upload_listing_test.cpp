@@ -153,6 +153,13 @@ TEST(UploadListingTest, PurgedLogListsTheHistoryAfterItsOwn) {
     EXPECT_EQ(listed({}, history).bulletin, old.bulletin);
     EXPECT_EQ(listed({logOn("Ann", "01:00:00", "12-01-94"), "    Logged off"}, history).bulletin,
               old.bulletin);
+    ScanState state;
+    RecordCollector records(12, {});
+    state.records = &records;
+    for (const ByteString& line : {logOn("Ann", "01:00:00", "12-01-94"), upload("ANN.ZIP")}) {
+        scanLine(line, state);
+    }
+    EXPECT_EQ(listUploads(records, 1, history, 0).fromHistory, 11u);
     const Listed newer = listed({logOn("Ann", "01:00:00", "12-01-94"), upload("ANN.ZIP")}, history);
     ASSERT_EQ(newer.listing.newestFirst.size(), 12u);
     EXPECT_EQ(newer.listing.newestFirst[0].file, "ANN.ZIP");

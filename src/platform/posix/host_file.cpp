@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/replacement.h"
 #include "platform/posix/runs_terminal.h"
 
 namespace fchron {
@@ -29,7 +30,9 @@ HostFileContents readHostFile(const std::string& path, std::size_t limit) {
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        return failed(errno);
+        HostFileContents refused = failed(errno);
+        refused.missing = errno == ENOENT;
+        return refused;
     }
     if (isRunsTerminal(fd)) {
         ::close(fd);
@@ -58,6 +61,76 @@ HostFileContents readHostFile(const std::string& path, std::size_t limit) {
     }
     ::close(fd);
     return contents;
+}
+
+namespace {
+
+std::string replacementRefusal(int error) {
+    switch (error) {
+        case replacementOnlyInPlace:
+            return "it can only be written in place, and fchron replaces it whole";
+        case replacementRefused:
+            return "it changed while fchron was writing it";
+        default:
+            return std::strerror(error);
+    }
+}
+
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string replaceHostFile(const std::string& path, std::string_view bytes) {
+    // The file there now is the one replaced: only it, or none where there is none.
+    const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (old < 0 && errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    PosixReplacement replacement;
+    int error = beginReplacement(path, old, replacement);
+    if (old >= 0) {
+        ::close(old);
+    }
+    if (error != 0) {
+        return replacementRefusal(error);
+    }
+    error = writeAll(replacement.descriptor, bytes);
+    if (error != 0) {
+        abandonReplacement(replacement);
+        return std::strerror(error);
+    }
+    error = commitReplacement(replacement);
+    return error == 0 ? std::string() : replacementRefusal(error);
+}
+
+std::string forecastHostReplacement(const std::string& path) {
+    const ReplacementForecast forecast = forecastReplacement(path);
+    if (forecast.error != 0) {
+        return replacementRefusal(forecast.error);
+    }
+    if (!forecast.exists) {
+        // A new file: its folder must take one.
+        const std::size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : path.substr(0, slash);
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            return std::strerror(errno);
+        }
+    }
+    return {};
 }
 
 }  // namespace fchron

@@ -334,6 +334,11 @@ def check_failing(fchron, work):
     errors = done.stderr.decode()
     assert "none/u.json" in errors and "folder" in errors, errors
     assert read(board.path("u.ans")).startswith(b"\x1b[2J")
+    # Without --quiet too: the status screen as ever, the output named, exit status 1.
+    done = subprocess.run([fchron, "-C", board.root, "--json", board.path("none/u.json")],
+                          stdin=subprocess.DEVNULL, capture_output=True)
+    assert done.returncode == 1 and b"none/u.json" in done.stderr, done
+    assert b"Done!" in done.stdout, done.stdout
     # No output over the caller log, fchron.cfg or the bulletin.
     log = read(board.path("tribbs/mwork/callers.log"))
     done = run(fchron, board, "--html", board.path("tribbs/mwork/callers.log"), "--json",

@@ -389,7 +389,7 @@ std::string helpText() {
            "\n"
            "Exit status:\n"
            "  0  done; a run without --quiet, --check or --preview always ends with 0\n"
-           "  1  --quiet: the run failed, or an output could not be written;\n"
+           "  1  --quiet: the run failed; an output could not be written;\n"
            "     --check: a run would fail;\n"
            "     --preview: the bulletin cannot be read; output could not be written\n"
            "  2  the command line is wrong, or a DIR in it cannot be entered\n";

@@ -170,6 +170,11 @@ def strict_json(text):
     return json.loads(text, object_pairs_hook=no_duplicates, parse_constant=no_constant)
 
 
+def uploads_of(listing):
+    """The uploads of a JSON listing without the times of the run that wrote it."""
+    return [{k: v for k, v in u.items() if k != "first_seen"} for u in listing["uploads"]]
+
+
 def check_json(fchron, work):
     for name, log in LOGS.items():
         board = Board(os.path.join(work, name), log())
@@ -178,7 +183,7 @@ def check_json(fchron, work):
             raw = read(board.path("u.json"))
             listing = strict_json(raw.decode("utf-8", errors="strict"))
             through_stdout = run(fchron, board, "--json", "-", "--count", str(count)).stdout
-            assert strict_json(through_stdout.decode())["uploads"] == listing["uploads"]
+            assert uploads_of(strict_json(through_stdout.decode())) == uploads_of(listing)
             expected = records_of(log())
             assert listing["bbs"] == "The Pixel Palace BBS"
             assert listing["uploads_in_log"] == len(expected), (name, listing["uploads_in_log"])
@@ -187,7 +192,19 @@ def check_json(fchron, work):
             got = [(u["file"], u["caller"], u["time"], u["date"]) for u in listing["uploads"]]
             want = [(text_of(f), text_of(c), text_of(t), d) for f, c, t, d in expected[:count]]
             assert got == want, (name, count, got, want)
-    print("json: strict parses, the records of every log, newest first")
+    # Exclusions apply to every output alike: the JSON, the page and the bulletin's twins.
+    board = Board(os.path.join(work, "excluded"), demo_log())
+    run(fchron, board, "--exclude-caller", "marty mcfly", "--json", board.path("u.json"),
+        "--html", board.path("u.html"), "--ascii", board.path("u.asc"))
+    listing = strict_json(read(board.path("u.json")).decode())
+    callers = {u["caller"] for u in listing["uploads"]}
+    assert "Marty McFly" not in callers and len(listing["uploads"]) == 12, callers
+    assert b"Marty McFly" not in read(board.path("u.html"))
+    assert b"Marty McFly" not in read(board.path("u.asc"))
+    assert uploads_of(listing) == uploads_of(strict_json(
+        run(fchron, Board(os.path.join(work, "excluded2"), demo_log()), "--exclude-caller",
+            "Marty McFly", "--json", "-").stdout.decode()))
+    print("json: strict parses, the records of every log, newest first; exclusions apply")
 
 
 def check_html(fchron, work):

@@ -1,7 +1,7 @@
 # Shared by scripts/fuzz-smoke and scripts/fuzz-long (sourced, not run): builds the
 # libFuzzer targets and runs them side by side, failing on any finding.
 
-fuzz_targets=(fuzz_line_reader fuzz_name_resolver fuzz_scan_bulletin)
+fuzz_targets=(fuzz_line_reader fuzz_name_resolver fuzz_scan_bulletin fuzz_records)
 fuzz_bin=build/fuzz/fuzz
 
 build_fuzzers() {

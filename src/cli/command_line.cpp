@@ -388,8 +388,9 @@ std::string helpText() {
            "with a run and with --check, each file replaced whole or left as it was.\n"
            "\n"
            "Exit status:\n"
-           "  0  done; a run without --quiet, --check or --preview always ends with 0\n"
-           "  1  --quiet: the run failed; an output could not be written;\n"
+           "  0  done; a run without options (-C and --drive aside) always ends with 0\n"
+           "  1  --quiet, an --exclude-... or --history: the run failed; an output\n"
+           "     could not be written;\n"
            "     --check: a run would fail;\n"
            "     --preview: the bulletin cannot be read; output could not be written\n"
            "  2  the command line is wrong, or a DIR in it cannot be entered\n";

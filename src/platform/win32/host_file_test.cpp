@@ -56,6 +56,30 @@ TEST_F(Win32HostFileTest, RefusalGivesWindowsOwnText) {
     EXPECT_EQ(contents.bytes, "");
 }
 
+TEST_F(Win32HostFileTest, FileIsReplacedWholeOrMadeAndNothingIsLeftBeside) {
+    const std::string path = put("history.jsonl", "the old history\n");
+    EXPECT_EQ(forecastHostReplacement(path), "");
+    EXPECT_EQ(replaceHostFile(path, "the new one\n"), "");
+    EXPECT_EQ(readHostFile(path, 100).bytes, "the new one\n");
+    const std::string made = bytesOfWide((folder / "made.jsonl").wstring());
+    EXPECT_TRUE(readHostFile(made, 100).missing);
+    EXPECT_EQ(forecastHostReplacement(made), "");
+    EXPECT_EQ(replaceHostFile(made, std::string(100000, 'x')), "");
+    EXPECT_EQ(readHostFile(made, 200000).bytes, std::string(100000, 'x'));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fsys::directory_iterator(folder)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2);
+}
+
+TEST_F(Win32HostFileTest, FileInAMissingFolderIsRefused) {
+    const std::string path = bytesOfWide((folder / "no folder" / "history.jsonl").wstring());
+    EXPECT_EQ(forecastHostReplacement(path), win32ErrorText(ERROR_PATH_NOT_FOUND));
+    EXPECT_NE(replaceHostFile(path, "bytes"), "");
+    EXPECT_FALSE(fsys::exists(folder / "no folder"));
+}
+
 TEST_F(Win32HostFileTest, ConsoleIsNotReadAsAFile) {
     DWORD mode = 0;
     if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode)) {

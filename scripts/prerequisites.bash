@@ -1,7 +1,8 @@
 # Shared by .ci/run and scripts/run-tests (sourced, not run): the Debian packages that
 # the tests, the man page's checks and the package's checks need, the README's list.
 prerequisites=(g++ clang libclang-rt-14-dev cmake ninja-build libgtest-dev libgmock-dev nlohmann-json3-dev tmux
-               python3 groff-base mandoc man-db dpkg-dev file lintian systemd)
+               python3 groff-base mandoc man-db dpkg-dev file lintian systemd
+               python3-html5lib python3-feedparser python3-pyte chromium)
 # For scripts/check-cross, which CI runs after the test command: Debian's cross compilers
 # for 64- and 32-bit ARM and s390x, and qemu-user to run what they build.
 cross_prerequisites=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu qemu-user)

@@ -1,23 +1,12 @@
 #include "bulletin/bulletin_writer.h"
 
-#include <string>
-
 #include "files/text_writer.h"
-#include "text/program_version.h"
 
 namespace fchron {
 
 namespace {
 
 constexpr std::int16_t bulletinFileNumber = 1;
-
-ByteString borderLine() {
-    return " @X0A" + std::string(57, '=');
-}
-
-ByteString signatureLine() {
-    return "    @X08" + ByteString(programTitle) + " - " + bulletinCredit;
-}
 
 }  // namespace
 
@@ -26,19 +15,21 @@ void writeBulletin(const RunConfig& config, const UploadWindow& window, LineRead
     // crash or a second run at the same time never leaves it empty, cut or spliced.
     files.openForOutput(config.bulletinPath, bulletinFileNumber, OutputWay::Whole);
     TextWriter out(files);
-    out.writeLine(bulletinFileNumber, "@CLS@@MOREOFF@");
-    out.writeLine(bulletinFileNumber, "");
-    out.writeLine(bulletinFileNumber, "");
-    out.writeText(bulletinFileNumber, "  @X0BLast Dozen Uploads to ");
-    out.writeLine(bulletinFileNumber, config.bbsName);
-    out.writeLine(bulletinFileNumber, borderLine());
-    for (int slot = UploadWindow::slotCount; slot >= 1; --slot) {
-        out.writeLine(bulletinFileNumber, window.slot(slot));
-    }
-    out.writeLine(bulletinFileNumber, borderLine());
-    out.writeLine(bulletinFileNumber, signatureLine());
-    out.writeLine(bulletinFileNumber, "");
+    layOutBulletin(
+        config, window, [&](const ByteString& s) { out.writeText(bulletinFileNumber, s); },
+        [&](const ByteString& s) { out.writeLine(bulletinFileNumber, s); });
     files.closeAll();
+}
+
+ByteString bulletinText(const RunConfig& config, const UploadWindow& window) {
+    ByteString bytes;
+    layOutBulletin(
+        config, window, [&](const ByteString& s) { bytes += s; },
+        [&](const ByteString& s) {
+            bytes += s;
+            bytes += "\r\n";
+        });
+    return bytes;
 }
 
 }  // namespace fchron

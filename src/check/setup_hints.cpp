@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/bulletin_preview.h"
+#include "bulletin/bulletin_preview.h"
 #include "platform/dos_name.h"
 #include "platform/folder_listing.h"
 #include "platform/shell_word.h"

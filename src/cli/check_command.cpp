@@ -7,6 +7,7 @@
 #include "check/setup_check.h"
 #include "check/setup_hints.h"
 #include "cli/option_output.h"
+#include "cli/output_check.h"
 #include "cli/record_request.h"
 #include "platform/host_file.h"
 #include "platform/working_folder.h"
@@ -65,7 +66,12 @@ int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders&
     if (historyRefused && !result.trap) {
         result.lines.push_back("Then it would end with status 1: the history cannot be written.");
     }
-    const int status = result.trap || historyRefused ? failed : completed;
+    HostOutputFiles outputFiles;
+    const OutputCheck outputs = checkOutputs(line.outputs, outputFiles);
+    // Before the last line, which names the outcome.
+    result.lines.insert(result.lines.end() - 1, outputs.lines.begin(), outputs.lines.end());
+    const int status =
+        result.trap || historyRefused || !outputs.failures.empty() ? failed : completed;
     if (line.quiet) {
         if (result.failure) {
             writeTo(standardErrorStream, failureLine(*result.failure, result.trap));
@@ -73,6 +79,9 @@ int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders&
             writeTo(standardErrorStream, "fchron: cannot write the history '" +
                                              visibleText(*line.records.historyFile) +
                                              "': " + recordCheck->historyRefusal + "\n");
+        }
+        for (const std::string& failure : outputs.failures) {
+            writeTo(standardErrorStream, "fchron: a run could not write " + failure + "\n");
         }
         return status;
     }

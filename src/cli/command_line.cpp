@@ -23,7 +23,9 @@ enum class Option {
     Colour,
     Log,
     WriteUnits,
-    Records
+    Records,
+    Output,
+    Count
 };
 enum class Takes { Nothing, Value, OptionalValue };
 
@@ -35,7 +37,7 @@ struct KnownOption {
     RecordOption records = RecordOption::ExcludeCaller;  // Option::Records: which
 };
 
-constexpr std::array<KnownOption, 14> knownOptions{{
+constexpr std::array<KnownOption, 20> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -50,6 +52,12 @@ constexpr std::array<KnownOption, 14> knownOptions{{
     {"exclude-callers-from", 0, Takes::Value, Option::Records, RecordOption::ExcludeCallersFrom},
     {"exclude-file", 0, Takes::Value, Option::Records, RecordOption::ExcludeFile},
     {"history", 0, Takes::Value, Option::Records, RecordOption::History},
+    {"ansi", 0, Takes::Value, Option::Output},
+    {"ascii", 0, Takes::Value, Option::Output},
+    {"json", 0, Takes::Value, Option::Output},
+    {"html", 0, Takes::Value, Option::Output},
+    {"atom", 0, Takes::Value, Option::Output},
+    {"count", 0, Takes::Value, Option::Count},
 }};
 
 struct ColourWord {
@@ -142,7 +150,7 @@ class Parser {
 
   private:
     void fail(std::string error) {
-        if (line_.usageError.empty()) {
+        if (line_.usageError.empty() && !error.empty()) {
             line_.usageError = std::move(error);
         }
     }
@@ -266,6 +274,13 @@ class Parser {
                     fail(std::move(error));
                 }
                 break;
+            case Option::Output:
+                fail(takeOutputOption(*formatOfOption(known.longName), value, shownAs,
+                                      line_.outputs));
+                break;
+            case Option::Count:
+                fail(takeCountOption(value, shownAs, line_.outputs));
+                break;
             case Option::Preview:
                 preview_ = true;
                 if (value && value->empty()) {
@@ -348,6 +363,10 @@ class Parser {
                 "--preview shows the bulletin as it is: --exclude-... and --history go with a "
                 "run or --check");
         }
+        if (preview_ && (!line_.outputs.outputs.empty() || line_.outputs.count)) {
+            fail("--preview and the outputs (--json, --html, ...) do not go together");
+        }
+        fail(outputOptionsError(line_.outputs));
         if (colourGiven_ && !preview_) {
             fail("--color goes with --preview only");
         }
@@ -396,7 +415,7 @@ std::string helpText() {
            "                         (repeatable, each DIR from the one before)\n"
            "  -d, --drive L=DIR    DOS drive L: is the host folder DIR (repeatable);\n"
            "                         without it, " +
-           std::string(drivesWithoutFolders()) + "\n" +
+           std::string(drivesWithoutFolders()) + "\n" + std::string(outputOptionsHelp()) +
            "      --preview [FILE] show the bulletin fchron.cfg names, or FILE, as\n"
            "                         callers see it\n"
            "      --color[=WHEN]   colour the preview: WHEN is auto (the default: on a\n"
@@ -413,14 +432,16 @@ std::string helpText() {
            "fchron.cfg is looked for in the working folder; names in it without a drive\n"
            "start there too. --quiet and --drive go with each other and with --check,\n"
            "--drive and --color with --preview, --log with --quiet and --drive, and -C\n"
-           "with everything. From cron or the Task Scheduler, for example:\n"
+           "with everything; the outputs go with a run and with --check, each file\n"
+           "replaced whole or left as it was. From cron or the Task Scheduler, for example:\n"
            "  fchron --quiet -C " +
            std::string(hostExamples().bbsFolder) + " --log " + std::string(hostExamples().logFile) +
            "\n"
            "\n"
            "Exit status:\n"
            "  0  done; a run without options (-C and --drive aside) always ends with 0\n"
-           "  1  --quiet, an --exclude-... or --history: the run failed;\n"
+           "  1  --quiet, an --exclude-... or --history: the run failed; an output\n"
+           "     could not be written;\n"
            "     --check: a run would fail;\n"
            "     --preview: the bulletin cannot be read; output could not be written\n"
            "  2  the command line is wrong, or a DIR in it cannot be entered\n";

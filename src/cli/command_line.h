@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/output_options.h"
 #include "cli/record_options.h"
 
 namespace fchron {
@@ -37,6 +38,7 @@ struct CommandLine {
     std::optional<std::string> unitsFolder;  // --write-units DIR
     bool showUnitsOnly = false;              // --write-units with --check: shown, not written
     RecordOptions records;                   // --exclude-..., --history
+    OutputOptions outputs;                   // --ansi, --ascii, --json, --html, --atom, --count
     std::string usageError;                  // UsageError: what is wrong, naming the argument
 };
 

@@ -82,7 +82,16 @@ int endRun(const CommandLine& line, const RunEnd& end) {
         if (line.quiet || end.offScreen) {
             writeTo(standardErrorStream, *end.failureLine);
         }
-        logFailure(line, *end.failureLine);
+        // A line in the log for each failure the run names.
+        std::string_view lines = *end.failureLine;
+        while (!lines.empty()) {
+            const std::size_t lineEnd = lines.find('\n');
+            const std::string_view one = lines.substr(0, lineEnd);
+            if (!one.empty()) {
+                logFailure(line, one);
+            }
+            lines.remove_prefix(lineEnd == std::string_view::npos ? lines.size() : lineEnd + 1);
+        }
     }
     return end.status;
 }

@@ -1,6 +1,6 @@
 #include "cli/preview_command.h"
 
-#include "cli/bulletin_preview.h"
+#include "bulletin/bulletin_preview.h"
 
 #include <array>
 

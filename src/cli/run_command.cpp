@@ -5,6 +5,7 @@
 #include "cli/check_command.h"
 #include "cli/option_output.h"
 #include "cli/record_request.h"
+#include "cli/run_outputs.h"
 #include "platform/console_window.h"
 #include "platform/discarded_output.h"
 #include "run/failure_report.h"
@@ -20,7 +21,8 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
                    const TerminalEnvironment& environment, const DriveFolders& drives) {
     const bool quiet = line.quiet;
     // The exclusions and the history are read before anything is shown or written.
-    const PreparedRecords records = prepareRecords(line.records, std::time(nullptr));
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    const PreparedRecords records = prepareRecords(line.records, now);
     if (!records.failureLine.empty()) {
         return RunEnd{failed, records.failureLine, true};
     }
@@ -37,10 +39,16 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
               terminal, clock,
               keyboard, system};
     RunDriver driver(host);
-    if (records.request) {
-        driver.askForRecords(*records.request);
+    if (const std::optional<RecordRequest> request =
+            withOutputRecords(records.request, line.outputs, now)) {
+        driver.askForRecords(*request);
     }
     const int code = driver.startRun();
+    standardOutput.flush();
+    // The outputs beside the bulletin follow the run, after the terminal is handed back.
+    HostOutputFiles outputFiles;
+    const std::vector<std::string> outputFailures =
+        writeRunOutputs(line.outputs, driver, now, outputFiles, standardOutput);
     standardOutput.flush();
     const RunOutcome& outcome = driver.outcome();
     if (!outcome.failure && driver.listed()) {
@@ -49,6 +57,14 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
             !refusal.empty()) {
             return RunEnd{failed, std::move(refusal), true};
         }
+    }
+    if (!outputFailures.empty()) {
+        // Each output that could not be written, a line each; the others are written.
+        std::string lines;
+        for (const std::string& failure : outputFailures) {
+            lines += failure;
+        }
+        return RunEnd{failed, std::move(lines), true};
     }
     if (!quiet && outcome.failure && outcome.trappedBy && consoleWindowOfItsOwn()) {
         // Started by a double click: the trap's message stays until a key closes the
@@ -61,7 +77,7 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
     RunEnd end{quiet ? completed : code, std::nullopt};
     // The DOS program's run ends with its code; with the host's options, a failed run
     // ends with 1.
-    const bool hostOptions = quiet || records.request;
+    const bool hostOptions = quiet || records.request || !line.outputs.outputs.empty();
     if (outcome.failure && (hostOptions || line.logFile)) {
         end.failureLine =
             failureLine(*outcome.failure, outcome.trappedBy, checkPointer(files, line, drives));

@@ -49,6 +49,7 @@ class LineReader {
     OpenFile* openFile(std::int16_t fileNumber) { return table_.find(fileNumber); }
     // The table the files are open in; TextWriter writes through it.
     OpenFileTable& table() { return table_; }
+    const OpenFileTable& table() const { return table_; }
     // Before a read of a file that is not a disk file (a pipe, a FIFO, a device) whose
     // data has not come yet, so that the read will wait: the run brings its screen up
     // to date there.

@@ -652,3 +652,28 @@ TEST_F(LineReaderTest, MissingHostDeviceFailsWith68) {
 
 }  // namespace
 }  // namespace fchron
+
+namespace fchron {
+namespace {
+
+// The files of a run, by identity: what its host options must never write over (that the
+// bulletin's is the file its replacement becomes, the real host's test shows:
+// tests/outputs_check.py, failing).
+TEST(OpenFileTableFiles, TheFilesReadAndTheFileWrittenAsItBecomes) {
+    FakeFileSystem fs;
+    fs.addFile("C:\\DATA\\FCHRON.CFG", "cfg\r\n");
+    fs.addFile("C:\\DATA\\OLD.BBS", "old\r\n");
+    LineReader reader(fs, nullptr);
+    reader.openForInput("fchron.cfg", 1);
+    reader.closeAll();
+    EXPECT_EQ(reader.table().filesOfTheRun().size(), 1u);
+    reader.openForOutput("old.bbs", 1, OutputWay::Whole);
+    reader.closeAll();
+    const std::vector<FileIdentity> files = reader.table().filesOfTheRun();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], fs.identityOf(fs.openForReading("C:\\DATA\\FCHRON.CFG").handle));
+    EXPECT_NE(files[1], files[0]);
+}
+
+}  // namespace
+}  // namespace fchron

@@ -101,6 +101,7 @@ void OpenFileTable::openUnderNumber(const ByteString& name, std::int16_t fileNum
         file->buffer.assign(diskBlockSize, 0);
         file->dataLeft = mode == FileMode::Input;
         filesRead_.reserve(filesRead_.size() + 1);
+        filesWritten_.reserve(filesWritten_.size() + 1);
         // Nothing below allocates, so a handle once open is never lost to a failure here.
         if (device) {
             file->device = device->device;
@@ -153,11 +154,14 @@ void OpenFileTable::openFileByName(OpenFile& file, OutputWay way) {
         switchToRawMode(file);
         return;
     }
+    const std::optional<FileIdentity> identity = files_.identityOf(file.handle);
     if (file.mode == FileMode::Output) {
         // The old content goes when the first block is written or at closing.
         file.cutPending = true;
-    } else if (const std::optional<FileIdentity> identity = files_.identityOf(file.handle)) {
-        filesRead_.push_back(*identity);  // room was made before the opening
+    }
+    if (identity) {
+        // Room was made before the opening.
+        (file.mode == FileMode::Output ? filesWritten_ : filesRead_).push_back(*identity);
     }
 }
 
@@ -222,6 +226,12 @@ FileHandle OpenFileTable::createForOutput(const ByteString& resolvedName) {
 // A bulletin path that names the caller log or fchron.cfg (by another spelling, through
 // a hard or a symbolic link) is never what a sysop means: writing it would destroy the
 // log for good.
+std::vector<FileIdentity> OpenFileTable::filesOfTheRun() const {
+    std::vector<FileIdentity> files = filesRead_;
+    files.insert(files.end(), filesWritten_.begin(), filesWritten_.end());
+    return files;
+}
+
 void OpenFileTable::refuseFileTheRunReads(FileHandle opened) {
     const std::optional<FileIdentity> identity = files_.identityOf(opened);
     if (identity &&

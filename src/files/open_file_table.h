@@ -60,6 +60,8 @@ class OpenFileTable {
     // Told to every input file that is not a disk file, for the reads that would wait.
     void setBeforeWait(WaitNotice beforeWait) { beforeWait_ = std::move(beforeWait); }
     const WaitNotice& beforeWait() const { return beforeWait_; }
+    // The disk files this run has opened: fchron.cfg, the caller log, the bulletin.
+    std::vector<FileIdentity> filesOfTheRun() const;
 
   private:
     void openUnderNumber(const ByteString& name, std::int16_t fileNumber, FileMode mode,
@@ -86,6 +88,9 @@ class OpenFileTable {
     // Every disk file opened for input in this run (fchron.cfg, the caller log): none
     // of them is ever opened for output, by whatever name.
     std::vector<FileIdentity> filesRead_;
+    // Every disk file opened for output (the bulletin; a replacement as the file it
+    // becomes).
+    std::vector<FileIdentity> filesWritten_;
 };
 
 }  // namespace fchron

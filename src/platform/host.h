@@ -11,6 +11,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/file_system.h"
 #include "platform/win32/keyboard.h"
+#include "platform/win32/output_files.h"
 #include "platform/win32/standard_output.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/terminal.h"
@@ -19,6 +20,7 @@ namespace fchron {
 using HostClock = Win32Clock;
 using HostFileSystem = Win32FileSystem;
 using HostKeyboard = Win32Keyboard;
+using HostOutputFiles = Win32OutputFiles;
 using HostStandardOutput = Win32StandardOutput;
 using HostSystemInfo = Win32SystemInfo;
 using HostTerminal = Win32Terminal;
@@ -29,6 +31,7 @@ using HostTerminal = Win32Terminal;
 #include "platform/posix/clock.h"
 #include "platform/posix/file_system.h"
 #include "platform/posix/keyboard.h"
+#include "platform/posix/output_files.h"
 #include "platform/posix/standard_output.h"
 #include "platform/posix/system_info.h"
 #include "platform/posix/terminal.h"
@@ -37,6 +40,7 @@ namespace fchron {
 using HostClock = PosixClock;
 using HostFileSystem = PosixFileSystem;
 using HostKeyboard = PosixKeyboard;
+using HostOutputFiles = PosixOutputFiles;
 using HostStandardOutput = PosixStandardOutput;
 using HostSystemInfo = PosixSystemInfo;
 using HostTerminal = PosixTerminal;

@@ -104,11 +104,7 @@ void RunDriver::runSequence() {
     config_ = loadConfig(files_);
     trap_.armTrap(RunPhase::Main);
     scanAndList();
-    if (listed_ && recordRequest_->shapesBulletin) {
-        writeBulletin(config_, windowOfListing(listed_->listing), files_);
-    } else {
-        writeBulletin(config_, scan_.window, files_);
-    }
+    writeBulletin(config_, bulletinWindow(), files_);
     screen_.finish();
     endRun();
 }
@@ -118,6 +114,13 @@ void RunDriver::askForRecords(RecordRequest request) {
 }
 
 // The scan, making records where they are asked for, and the run's listing of them.
+UploadWindow RunDriver::bulletinWindow() const {
+    if (listed_ && recordRequest_->shapesBulletin) {
+        return windowOfListing(listed_->listing);
+    }
+    return scan_.window;
+}
+
 // The scan is called from this one place: the optimiser then builds the run's scan loop
 // as one piece (see doc/performance.md).
 void RunDriver::scanAndList() {

@@ -53,7 +53,13 @@ class RunDriver {
 
     // What the run listed, once its scan has ended; none where no records were asked for.
     const std::optional<ListedUploads>& listed() const { return listed_; }
+    // The entries the bulletin lists, once the scan has ended: the scan's window, or,
+    // where exclusions or a history shape it, the listing's.
+    UploadWindow bulletinWindow() const;
 
+    // The disk files the run has opened (fchron.cfg, the caller log, the bulletin), by
+    // identity: what no other output may be written over.
+    std::vector<FileIdentity> filesOfTheRun() const { return files_.table().filesOfTheRun(); }
     const FailureTrap& trap() const { return trap_; }
     const RunConfig& config() const { return config_; }
     const ScanState& scan() const { return scan_; }

@@ -69,83 +69,163 @@ std::optional<CallDate> dateOfCall(std::string_view logOnLine) {
     return dateAt(logOnLine.substr(afterTime + onDate.size()));
 }
 
-NumberedRecord& RecordRing::next() {
-    if (slots_.size() < capacity_) {
-        return slots_.emplace_back();
-    }
-    NumberedRecord& slot = slots_[oldest_];
-    oldest_ = oldest_ + 1 == slots_.size() ? 0 : oldest_ + 1;
-    return slot;
-}
-
-std::vector<NumberedRecord> RecordRing::inOrder() const {
-    std::vector<NumberedRecord> ordered(slots_.begin() + static_cast<std::ptrdiff_t>(oldest_),
-                                        slots_.end());
-    ordered.insert(ordered.end(), slots_.begin(),
-                   slots_.begin() + static_cast<std::ptrdiff_t>(oldest_));
-    return ordered;
-}
-
-RecordCollector::RecordCollector(std::size_t keep, UploadExclusions exclusions)
-    : keep_(keep), exclusions_(std::move(exclusions)), newest_(keep), newestListed_(keep) {}
-
-void RecordCollector::noteCall(std::string_view name, std::string_view time,
-                               std::string_view logOnLine) {
-    if (!caller_) {
-        caller_.emplace();
-    }
-    caller_->assign(name);
-    time_.assign(time);
-    date_ = dateOfCall(logOnLine);
-    callerExcluded_ = exclusions_.excludesCaller(name);
-}
-
 namespace {
 
-// An optional text given a value, its storage reused.
-void assignText(std::optional<ByteString>& text, const ByteString& from) {
-    if (text) {
-        text->assign(from);
-    } else {
-        text.emplace(from);
+// Where `part` lies in `whole`, or npos when it is no part of it.
+std::size_t placeIn(std::string_view whole, std::string_view part) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(whole.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+    if (at < begin || at + part.size() > begin + whole.size()) {
+        return std::string_view::npos;
     }
+    return static_cast<std::size_t>(at - begin);
 }
 
 }  // namespace
 
-std::optional<RecordedCall> RecordCollector::lastCall() const {
-    if (!caller_) {
-        return std::nullopt;
+void KeptText::assign(std::string_view text) {
+    if (text.size() > bytes_.size()) {
+        bytes_.resize(text.size());
     }
-    return RecordedCall{*caller_, time_, date_};
+    copyShortBytes(bytes_.data(), text.data(), text.size());
+    size_ = text.size();
 }
 
-// The record is written straight into the slots that keep it.
+std::int64_t CallRing::note(std::string_view caller, std::string_view time,
+                            std::string_view logOnLine) {
+    Call& call = calls_[next_];
+    next_ = next_ + 1 == calls_.size() ? 0 : next_ + 1;
+    const std::size_t callerAt = placeIn(logOnLine, caller);
+    const std::size_t timeAt = placeIn(logOnLine, time);
+    if (callerAt != std::string_view::npos && timeAt != std::string_view::npos) {
+        // As the rule cuts them: one copy of the line holds all.
+        call.text.assign(logOnLine);
+        call.callerAt = callerAt;
+        call.timeAt = timeAt;
+        call.lineAt = 0;
+    } else {
+        call.text.assign(ByteString(caller) + ByteString(time) + ByteString(logOnLine));
+        call.callerAt = 0;
+        call.timeAt = caller.size();
+        call.lineAt = caller.size() + time.size();
+    }
+    call.callerLength = caller.size();
+    call.timeLength = time.size();
+    return count_++;
+}
+
+std::optional<RecordedCall> CallRing::find(std::int64_t number) const {
+    const auto room = static_cast<std::int64_t>(calls_.size());
+    if (number < 0 || number >= count_ || number < count_ - room) {
+        return std::nullopt;
+    }
+    const Call& call = calls_[static_cast<std::size_t>(number % room)];
+    const std::string_view text = call.text.view();
+    return RecordedCall{ByteString(text.substr(call.callerAt, call.callerLength)),
+                        ByteString(text.substr(call.timeAt, call.timeLength)),
+                        dateOfCall(text.substr(call.lineAt))};
+}
+
+std::int64_t CallRing::nextWrittenOver() const {
+    const auto room = static_cast<std::int64_t>(calls_.size());
+    return count_ >= room ? count_ - room : -1;
+}
+
+void RecordRing::add(std::int64_t number, std::string_view file, std::int64_t call) {
+    if (capacity_ == 0) {
+        return;
+    }
+    Slot* slot = nullptr;
+    if (slots_.size() < capacity_) {
+        slot = &slots_.emplace_back();
+    } else {
+        slot = &slots_[oldest_];
+        oldest_ = oldest_ + 1 == slots_.size() ? 0 : oldest_ + 1;
+    }
+    slot->number = number;
+    slot->file.assign(file);
+    slot->call = call;
+    slot->callTaken = false;
+}
+
+void RecordRing::takeCall(std::int64_t call, const CallRing& calls) {
+    if (slots_.empty() || slots_[slots_.size() < capacity_ ? 0 : oldest_].call > call) {
+        return;  // the oldest record's call is later: so are all the others'
+    }
+    for (Slot& slot : slots_) {
+        if (slot.call == call && !slot.callTaken) {
+            slot.takenCall = calls.find(call);
+            slot.callTaken = true;
+        }
+    }
+}
+
+std::vector<NumberedRecord> RecordRing::inOrder(const CallRing& calls) const {
+    std::vector<NumberedRecord> ordered;
+    ordered.reserve(slots_.size());
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[(oldest_ + i) % slots_.size()];
+        NumberedRecord& numbered = ordered.emplace_back();
+        numbered.number = slot.number;
+        numbered.record.file = ByteString(slot.file.view());
+        if (const std::optional<RecordedCall> call =
+                slot.callTaken ? slot.takenCall : calls.find(slot.call)) {
+            numbered.record.caller = call->caller;
+            numbered.record.time = call->time;
+            numbered.record.date = call->date;
+        }
+    }
+    return ordered;
+}
+
+// Room for the calls of the newest records and two more: the ring seldom writes over a
+// call a record still needs.
+RecordCollector::RecordCollector(std::size_t keep, UploadExclusions exclusions)
+    : keep_(keep),
+      exclusions_(std::move(exclusions)),
+      calls_(keep + 2),
+      newest_(keep),
+      newestListed_(keep) {}
+
+void RecordCollector::noteCall(std::string_view name, std::string_view time,
+                               std::string_view logOnLine) {
+    if (const std::int64_t writtenOver = calls_.nextWrittenOver(); writtenOver >= 0) {
+        newest_.takeCall(writtenOver, calls_);
+        newestListed_.takeCall(writtenOver, calls_);
+    }
+    calls_.note(name, time, logOnLine);
+    callerExcluded_ = !exclusions_.empty() && exclusions_.excludesCaller(name);
+}
+
+std::optional<RecordedCall> RecordCollector::lastCall() const {
+    return calls_.find(calls_.latest());
+}
+
+NumberedRecord RecordCollector::wholeRecord(std::int64_t number, std::string_view file,
+                                            std::int64_t call) const {
+    NumberedRecord numbered{number, {ByteString(file), {}, {}, {}, {}}};
+    if (const std::optional<RecordedCall> texts = calls_.find(call)) {
+        numbered.record.caller = texts->caller;
+        numbered.record.time = texts->time;
+        numbered.record.date = texts->date;
+    }
+    return numbered;
+}
+
 void RecordCollector::addUpload(std::string_view file) {
     const std::int64_t number = count_++;
-    NumberedRecord& newest = newest_.next();
-    newest.number = number;
-    UploadRecord& record = newest.record;
-    record.file.assign(file);
-    if (caller_) {
-        assignText(record.caller, *caller_);
-        assignText(record.time, time_);
-        record.date = date_;
-    } else {
-        record.caller.reset();
-        record.time.reset();
-        record.date.reset();
-    }
-    record.firstSeen.reset();
-    const bool listed = !callerExcluded_ && !exclusions_.excludesFile(file);
-    if (listed) {
-        newestListed_.next() = newest;  // the slot's storage reused
+    const std::int64_t call = calls_.latest();
+    newest_.add(number, file, call);
+    const bool listed =
+        exclusions_.empty() || (!callerExcluded_ && !exclusions_.excludesFile(file));
+    if (listed && !exclusions_.empty()) {
+        newestListed_.add(number, file, call);
     }
     if (oldest_.size() < keep_) {
-        oldest_.push_back(newest);
+        oldest_.push_back(wholeRecord(number, file, call));
     }
-    if (listed && oldestListed_.size() < keep_) {
-        oldestListed_.push_back(newest);
+    if (listed && !exclusions_.empty() && oldestListed_.size() < keep_) {
+        oldestListed_.push_back(wholeRecord(number, file, call));
     }
 }
 

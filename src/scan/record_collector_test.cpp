@@ -76,5 +76,40 @@ TEST(RecordCollectorTest, KeepsTheOldestAndNewestOfTheRecordsNotExcluded) {
     EXPECT_FALSE(records.oldest().front().record.caller);
 }
 
+// The newest records keep their call's texts however many calls come after them, the
+// ring of calls written over many times meanwhile.
+TEST(RecordCollectorTest, RecordsKeepTheirCallThroughManyLaterCalls) {
+    RecordCollector records(2, UploadExclusions{});
+    records.addUpload("EARLY");
+    records.noteCall("Ann", "09:15:41", "Ann logged on at 09:15:41 on 11-28-94 (node 1)");
+    records.addUpload("A1");
+    records.addUpload("A2");
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "Caller " + std::to_string(i);
+        const std::string line = name + " logged on at 10:00:00 on 12-01-1994";
+        records.noteCall(std::string_view(line).substr(0, name.size()),
+                         std::string_view(line).substr(name.size() + 14, 8), line);
+    }
+    const std::vector<NumberedRecord> newest = records.newest();
+    ASSERT_EQ(newest.size(), 2u);
+    for (const NumberedRecord& numbered : newest) {
+        EXPECT_EQ(numbered.record.caller, "Ann");
+        EXPECT_EQ(numbered.record.time, "09:15:41");
+        EXPECT_EQ(numbered.record.date, (CallDate{1994, 11, 28}));
+    }
+    EXPECT_EQ(filesOf(newest), (std::vector<ByteString>{"A1", "A2"}));
+    EXPECT_FALSE(records.oldest().front().record.caller);
+    const std::optional<RecordedCall> last = records.lastCall();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->caller, "Caller 19");
+    EXPECT_EQ(last->time, "10:00:00");
+    EXPECT_EQ(last->date, (CallDate{1994, 12, 1}));
+    // A later upload takes the latest call; the oldest of the two goes.
+    records.addUpload("C19");
+    EXPECT_EQ(filesOf(records.newest()), (std::vector<ByteString>{"A2", "C19"}));
+    EXPECT_EQ(records.newest().back().record.caller, "Caller 19");
+    EXPECT_EQ(records.newest().front().record.caller, "Ann");
+}
+
 }  // namespace
 }  // namespace fchron

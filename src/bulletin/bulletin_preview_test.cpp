@@ -1,4 +1,4 @@
-#include "cli/bulletin_preview.h"
+#include "bulletin/bulletin_preview.h"
 
 #include <gtest/gtest.h>
 

@@ -110,13 +110,8 @@ std::string driveExample() {
     return "C=" + std::string(hostExamples().driveFolder);
 }
 
-// Built up piece by piece: GCC 12 warns of an overlap, wrongly, where the text made on
-// the way is joined to the quote before it.
-std::string quoted(std::string_view argument) {
-    std::string text(1, '\'');
-    text += visibleText(argument);
-    text += '\'';
-    return text;
+std::string quoted(std::string_view text) {
+    return singleQuotedVisibleText(text);
 }
 
 // The drive letter a character names, in capitals, or 0 when it is no letter.

@@ -23,8 +23,8 @@ constexpr std::array<FormatOption, 5> formatOptions{{
     {"atom", OutputFormat::Atom, "/var/www/uploads.xml"},
 }};
 
-std::string quoted(std::string_view argument) {
-    return "'" + visibleText(argument) + "'";
+std::string quoted(std::string_view text) {
+    return singleQuotedVisibleText(text);
 }
 
 bool holdsListing(OutputFormat format) {

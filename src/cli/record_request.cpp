@@ -11,8 +11,8 @@ namespace {
 // No list of names or history comes near this; a larger file is none.
 constexpr std::size_t largestOptionFile = 16 * 1024 * 1024;
 
-std::string quoted(const std::string& path) {
-    return "'" + visibleText(path) + "'";
+std::string quoted(std::string_view text) {
+    return singleQuotedVisibleText(text);
 }
 
 std::string cannotRead(const std::string& what, const std::string& path,

@@ -70,6 +70,15 @@ std::string visibleText(std::string_view bytes) {
     return shown;
 }
 
+// Built up piece by piece: GCC 12 warns of an overlap, wrongly, where the text made on
+// the way is joined to the quote before it.
+std::string singleQuotedVisibleText(std::string_view bytes) {
+    std::string text(1, '\'');
+    text += visibleText(bytes);
+    text += '\'';
+    return text;
+}
+
 std::string quotedVisibleText(std::string_view bytes) {
     std::string shown = '"' + visibleText(bytes) + '"';
     const std::size_t lastOther = bytes.find_last_not_of(' ');

@@ -16,6 +16,10 @@ std::string visibleText(std::string_view bytes);
 // "C:\TRIBBS " (ends in 1 space).
 std::string quotedVisibleText(std::string_view bytes);
 
+// The visible text between single quotes, as a message names a command-line argument
+// or a host path: 'C:\TRIBBS'.
+std::string singleQuotedVisibleText(std::string_view bytes);
+
 // The length of the printable UTF-8 character of two to four bytes at the start of
 // `bytes`, or 0. Overlong forms, surrogates and the C1 controls U+0080-U+009F (which
 // some terminals obey) are not printable.

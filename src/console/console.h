@@ -83,13 +83,13 @@ class Console {
     bool canReplay(const ConsoleRecording& recording) const {
         return recording.startState_ == lastReplayState_ || recording.startState_ == stateNow();
     }
-    // What the recorded operations would do: one append, or one span of cells and one
+    // What the recorded operations would do: one write, or one span of cells and one
     // question whether a frame is due.
     // A fast path: see doc/performance.md.
     [[gnu::always_inline]] void replay(const ConsoleRecording& recording) {
         adoptStateOf(recording);
         if (streamMode_) {
-            out_.append(recording.bytes());
+            out_.write(recording.bytes());
         } else {
             replayOnDisplay(recording);
         }
@@ -215,7 +215,7 @@ class Console {
     }
 
     void appendToStream(std::string_view bytes) {
-        out_.append(bytes);
+        out_.write(bytes);
         if (recording_) {
             recording_->recordBytes(bytes);
         }

@@ -164,7 +164,7 @@ void Console::replayCycleToStream(const RecordingCycle& cycle, std::size_t from,
     while (steps > 0) {
         const std::size_t lapSteps = std::min(steps, size - step);
         const std::size_t start = cycle.byteStarts_[step];
-        out_.append({bytes + start, cycle.byteStarts_[step + lapSteps] - start});
+        out_.write({bytes + start, cycle.byteStarts_[step + lapSteps] - start});
         steps -= lapSteps;
         step = 0;
     }

@@ -46,7 +46,7 @@ std::string_view Console::makeIntegerText(std::int64_t n, char (&buffer)[longest
 void Console::setUp() {
     forgetState();
     const DisplayMode mode = displayModeFor(terminal_.size());
-    grid_ = ScreenGrid(mode.columns, mode.rows, &grid_);
+    grid_ = ScreenGrid(mode.columns, mode.rows);
     streamMode_ = !terminal_.standardOutputIsTerminal();
     attribute_ = attributeOf(7);
     row_ = 1;
@@ -68,10 +68,16 @@ void Console::clear() {
     afterDisplayChange();
 }
 
-// The whole rule: a text that does not fit starts on the next line, a text longer
-// than the row wraps, a line end on the window's last row scrolls.
-void Console::printOnDisplayByRule(std::string_view text, bool withLineEnd) {
-    spoilRecording();
+// A text that does not fit starts on the next line, a text longer than the row wraps,
+// a line end on the window's last row scrolls. A recording stands only for a text
+// that ends on the row it starts on and a line end that moves down a row: one span
+// of cells and a step down, as every text of the status screen is.
+void Console::printOnDisplay(std::string_view text, bool withLineEnd) {
+    useDisplay();
+    const auto roomLeft = static_cast<std::size_t>(width() - column_ + 1);
+    if (text.empty() || text.size() > roomLeft || (withLineEnd && row_ >= height() - 1)) {
+        spoilRecording();
+    }
     if (!fits(text.size(), column_, width())) {
         lineEnd();
     }
@@ -79,6 +85,7 @@ void Console::printOnDisplayByRule(std::string_view text, bool withLineEnd) {
     if (withLineEnd) {
         lineEnd();
     }
+    afterDisplayChange();
 }
 
 // A text that ends on the row it starts on is one span of cells; only a longer one

@@ -83,14 +83,13 @@ class Console {
     bool canReplay(const ConsoleRecording& recording) const {
         return recording.startState_ == lastReplayState_ || recording.startState_ == stateNow();
     }
-    // What the recorded operations would do: one append, or one span of cells and one
-    // question whether a frame is due. On the display the recording keeps what it learns
-    // of its row, so that the next replay can pass a span still in place by.
+    // What the recorded operations would do: one write, or one span of cells and one
+    // question whether a frame is due.
     // A fast path: see doc/performance.md.
-    [[gnu::always_inline]] void replay(ConsoleRecording& recording) {
+    [[gnu::always_inline]] void replay(const ConsoleRecording& recording) {
         adoptStateOf(recording);
         if (streamMode_) {
-            out_.append(recording.bytes());
+            out_.write(recording.bytes());
         } else {
             replayOnDisplay(recording);
         }
@@ -143,9 +142,6 @@ class Console {
     std::uint8_t attribute() const { return attribute_; }
 
   private:
-    // The tests hold the fast path of printing to the whole rule.
-    friend struct ConsoleRulePeer;
-
     [[noreturn]] static void refuseCall();
 
     // Background is never changed by the program, so it stays 0.
@@ -219,30 +215,13 @@ class Console {
     }
 
     void appendToStream(std::string_view bytes) {
-        out_.append(bytes);
+        out_.write(bytes);
         if (recording_) {
             recording_->recordBytes(bytes);
         }
     }
 
-    // Every text of the status screen is short of the row's end and leaves the cursor
-    // above the window's last row: one span of cells and a step down. Anything else
-    // follows the whole rule, out of line.
-    // A fast path: see doc/performance.md.
-    [[gnu::always_inline]] void printOnDisplay(std::string_view text, bool withLineEnd) {
-        useDisplay();
-        const auto roomLeft = static_cast<std::size_t>(width() - column_ + 1);
-        if (text.empty() || text.size() > roomLeft || (withLineEnd && row_ >= height() - 1)) {
-            printOnDisplayByRule(text, withLineEnd);
-        } else {
-            putSpan(text);
-            if (withLineEnd) {
-                column_ = 1;
-                ++row_;
-            }
-        }
-        afterDisplayChange();
-    }
+    void printOnDisplay(std::string_view text, bool withLineEnd);
 
     // The text as one span of cells from the cursor on, ending on the cursor's row.
     void putSpan(std::string_view text) {
@@ -255,19 +234,11 @@ class Console {
         column_ += static_cast<int>(text.size());
     }
 
-    void printOnDisplayByRule(std::string_view text, bool withLineEnd);
     // Made in line in each group's replay, so that the branches of each are its own.
-    // A span whose row has not changed since the recording's last replay here holds its
-    // cells still: nothing to compare.
-    [[gnu::always_inline]] void replayOnDisplay(ConsoleRecording& recording) {
-        if (recording.spanStamp_ != grid_.rowStamp(recording.spanRow_) ||
-            recording.stampedOn_ != this) {
-            if (grid_.writeCells(recording.spanRow_, recording.spanColumn_, recording.cells_.data(),
-                                 recording.cellCount_)) {
-                noteChange();
-            }
-            recording.spanStamp_ = grid_.rowStamp(recording.spanRow_);
-            recording.stampedOn_ = this;
+    [[gnu::always_inline]] void replayOnDisplay(const ConsoleRecording& recording) {
+        if (grid_.writeCells(recording.spanRow_, recording.spanColumn_, recording.cells_.data(),
+                             recording.cellCount_)) {
+            noteChange();
         }
         afterDisplayChange();
     }
@@ -279,7 +250,6 @@ class Console {
         lastReplayState_ = recording.endState_;
     }
     void collectCycleBytes(RecordingCycle& cycle, std::size_t size) const;
-    static void findIntegerPlaces(RecordingCycle& cycle, const ConsoleRecording& recording);
     void collectCycleSpans(RecordingCycle& cycle, std::size_t size) const;
     void replayCycleToStream(const RecordingCycle& cycle, std::size_t from, std::size_t steps);
     void replayCycleOnDisplay(RecordingCycle& cycle, std::size_t from, std::size_t steps);

@@ -90,9 +90,6 @@ class ConsoleRecording {
     std::size_t integerLength_ = 0;
     std::size_t integerByteAt_ = 0;
     std::size_t integerCellAt_ = 0;
-    // The stamp of the span's row once the last replay had written it, on that console.
-    std::uint64_t spanStamp_ = 0;
-    const Console* stampedOn_ = nullptr;
 };
 
 }  // namespace fchron

@@ -19,7 +19,6 @@ std::uint64_t Console::beginRecording(ConsoleRecording& recording) {
     recording.spanRow_ = row_;
     recording.spanColumn_ = 1;
     recording.integerCount_ = 0;
-    recording.spanStamp_ = 0;
     // In stream mode the bytes depend on the stream's column too; a recording starts at
     // the start of a line.
     recording.spoilt_ = streamMode_ && streamColumn_ != 1;
@@ -115,19 +114,6 @@ void Console::collectCycleSpans(RecordingCycle& cycle, std::size_t size) const {
     cycle.spanCount_ = size;
 }
 
-// The steps of the recording in the cycle, and where its integer lies in each: the same
-// few places for every rewrite while the cycle stands.
-void Console::findIntegerPlaces(RecordingCycle& cycle, const ConsoleRecording& recording) {
-    cycle.integerPlaceCount_ = 0;
-    for (std::size_t step = 0; step < cycle.size_; ++step) {
-        if (cycle.recordings_[step] == &recording) {
-            cycle.integerPlaces_[cycle.integerPlaceCount_++] =
-                cycle.byteStarts_[step] + recording.integerByteAt_;
-        }
-    }
-    cycle.integerRecording_ = &recording;
-}
-
 bool Console::rewriteRecordedInteger(ConsoleRecording& recording, RecordingCycle& cycle,
                                      std::int64_t n) {
     const std::string_view text = integerTextOf(n);
@@ -138,19 +124,17 @@ bool Console::rewriteRecordedInteger(ConsoleRecording& recording, RecordingCycle
         // A count's few digits, copied without a call.
         copyShortBytes(recording.bytes_.data() + recording.integerByteAt_, text.data(),
                        text.size());
-        if (cycle.integerRecording_ != &recording) {
-            findIntegerPlaces(cycle, recording);
-        }
-        for (std::size_t place = 0; place < cycle.integerPlaceCount_; ++place) {
-            copyShortBytes(cycle.bytes_.data() + cycle.integerPlaces_[place], text.data(),
-                           text.size());
+        for (std::size_t step = 0; step < cycle.size_; ++step) {
+            if (cycle.recordings_[step] == &recording) {
+                copyShortBytes(
+                    cycle.bytes_.data() + cycle.byteStarts_[step] + recording.integerByteAt_,
+                    text.data(), text.size());
+            }
         }
     } else {
         for (std::size_t i = 0; i < text.size(); ++i) {
             recording.cells_[recording.integerCellAt_ + i].character = text[i];
         }
-        // The span's cells are no longer those its row holds.
-        recording.stampedOn_ = nullptr;
     }
     return true;
 }
@@ -180,7 +164,7 @@ void Console::replayCycleToStream(const RecordingCycle& cycle, std::size_t from,
     while (steps > 0) {
         const std::size_t lapSteps = std::min(steps, size - step);
         const std::size_t start = cycle.byteStarts_[step];
-        out_.append({bytes + start, cycle.byteStarts_[step + lapSteps] - start});
+        out_.write({bytes + start, cycle.byteStarts_[step + lapSteps] - start});
         steps -= lapSteps;
         step = 0;
     }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/plain_console_test_support.h"
 #include "failure/run_failure.h"
@@ -700,6 +701,21 @@ TEST_F(ConsoleTest, ASpanKnownInPlaceOnOneConsoleIsComparedOnAnother) {
     EXPECT_EQ(other.cell(1, 2).character, 'b');
 }
 
+// A screen set up anew holds none of the cells a replay wrote before: the next replay
+// there writes them again.
+TEST_F(ConsoleTest, AReplayAfterTheScreenIsSetUpAgainWritesItsCells) {
+    ConsoleRecording recording;
+    console.clear();
+    console.performAndRecord(recording, [&] { console.printText("ab"); });
+    console.moveTo(1, 1);
+    console.replay(recording);
+    console.setUp();
+    console.moveTo(1, 1);
+    ASSERT_TRUE(console.canReplay(recording));
+    console.replay(recording);
+    EXPECT_EQ(text(1, 1, 2), "ab");
+}
+
 TEST_P(ConsoleRecordingTest, OnlyAGroupTheRecordingCanStandForIsRecorded) {
     const bool stream = GetParam();
     struct Case {
@@ -818,23 +834,50 @@ TEST_F(ConsoleTest, ARecordingReplaysOnTheDisplayOnlyOnceItIsDrawnOn) {
     EXPECT_TRUE(other.canReplay(recording));
 }
 
-}  // namespace
+// The screen as the printing rule leaves it, cell by cell: a text that does not fit in
+// the room left on the row starts on the next line, and a line end on the window's last
+// row (or below it) scrolls the window's rows up and stays on its last row.
+struct RuleModel {
+    int width;
+    int height;
+    std::vector<std::vector<Cell>> cells;
+    int row;
+    int column;
+    std::uint8_t attribute;
 
-// Prints by the whole rule, passing the fast path by.
-struct ConsoleRulePeer {
-    static void print(Console& console, std::string_view text, bool withLineEnd) {
-        console.useDisplay();
-        console.printOnDisplayByRule(text, withLineEnd);
+    void lineEnd() {
+        column = 1;
+        if (row >= height - 1) {
+            for (int r = 1; r < height - 1; ++r) {
+                cells[static_cast<std::size_t>(r - 1)] = cells[static_cast<std::size_t>(r)];
+            }
+            cells[static_cast<std::size_t>(height - 2)].assign(static_cast<std::size_t>(width),
+                                                               Cell{' ', attribute});
+            row = height - 1;
+        } else {
+            ++row;
+        }
+    }
+
+    void print(const std::string& text, bool withLineEnd) {
+        if (column != 1 && column + static_cast<int>(text.size()) - 1 > width) {
+            lineEnd();
+        }
+        for (const char c : text) {
+            cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
+                Cell{c, attribute};
+            ++column;
+        }
+        if (withLineEnd) {
+            lineEnd();
+        }
     }
 };
 
-namespace {
-
-// The fast path of printing is the whole rule made quick for the common case: on every
-// case near its bounds (spans of 1 to 16 cells ending before, at and past the last column,
-// on a middle row, the window's last row and the bottom row, with and without a line end)
-// it must leave the same cells and the same cursor.
-TEST(ConsolePrintFastPathTest, LeavesWhatTheWholeRuleLeaves) {
+// Texts near the bounds of a row (spans of 1 to 16 cells ending before, at and past the
+// last column, on a middle row, the window's last row and the bottom row, with and
+// without a line end) leave the cells and the cursor the rule leaves.
+TEST(ConsolePrintTest, ATextNearTheRowsEndLeavesWhatTheRuleLeaves) {
     constexpr int width = 80;
     constexpr int height = 25;
     for (const int row : {5, height - 1, height}) {
@@ -848,33 +891,39 @@ TEST(ConsolePrintFastPathTest, LeavesWhatTheWholeRuleLeaves) {
                     SCOPED_TRACE(testing::Message()
                                  << "row " << row << ", column " << column << ", " << length
                                  << " cells" << (withLineEnd ? ", line end" : ""));
-                    FakeStandardOutput outs[2];
+                    FakeStandardOutput out;
                     FakeTerminal terminal;
                     FakeClock clock;
-                    Console quick(outs[0], terminal, clock);
-                    Console byRule(outs[1], terminal, clock);
+                    Console console(out, terminal, clock);
                     const std::string text(static_cast<std::size_t>(length), 'x');
-                    for (Console* console : {&quick, &byRule}) {
-                        console->setUp();
-                        // A letter on every row, so that a scroll shows.
-                        for (int r = 1; r <= height; ++r) {
-                            console->moveTo(r, 1);
-                            console->printText(std::string(1, static_cast<char>('A' + r - 1)));
+                    console.setUp();
+                    // A letter on every row, so that a scroll shows.
+                    for (int r = 1; r <= height; ++r) {
+                        console.moveTo(r, 1);
+                        console.printText(std::string(1, static_cast<char>('A' + r - 1)));
+                    }
+                    console.moveTo(row, column);
+                    console.setForeground(12);
+                    RuleModel model{width, height, {}, row, column, console.attribute()};
+                    for (int r = 1; r <= height; ++r) {
+                        model.cells.emplace_back();
+                        for (int c = 1; c <= width; ++c) {
+                            model.cells.back().push_back(console.cell(r, c));
                         }
-                        console->moveTo(row, column);
-                        console->setForeground(12);
                     }
                     if (withLineEnd) {
-                        quick.printLine(text);
+                        console.printLine(text);
                     } else {
-                        quick.printText(text);
+                        console.printText(text);
                     }
-                    ConsoleRulePeer::print(byRule, text, withLineEnd);
-                    EXPECT_EQ(quick.cursorRow(), byRule.cursorRow());
-                    EXPECT_EQ(quick.cursorColumn(), byRule.cursorColumn());
+                    model.print(text, withLineEnd);
+                    EXPECT_EQ(console.cursorRow(), model.row);
+                    EXPECT_EQ(console.cursorColumn(), model.column);
                     for (int r = 1; r <= height; ++r) {
                         for (int c = 1; c <= width; ++c) {
-                            ASSERT_EQ(quick.cell(r, c), byRule.cell(r, c))
+                            ASSERT_EQ(console.cell(r, c),
+                                      model.cells[static_cast<std::size_t>(r - 1)]
+                                                 [static_cast<std::size_t>(c - 1)])
                                 << "at row " << r << ", column " << c;
                         }
                     }

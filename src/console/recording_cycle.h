@@ -30,10 +30,7 @@ class RecordingCycle {
 
     bool formed() const { return size_ != 0; }
     std::size_t size() const { return size_; }
-    void forget() {
-        size_ = 0;
-        integerRecording_ = nullptr;
-    }
+    void forget() { size_ = 0; }
 
   private:
     friend class Console;
@@ -43,11 +40,6 @@ class RecordingCycle {
     // Stream mode: the bytes of the cycle, step after step, and where each step's begin.
     std::array<char, capacity * ConsoleRecording::byteCapacity> bytes_{};
     std::array<std::size_t, capacity + 1> byteStarts_{};
-    // Stream mode: where the integer of one of the recordings lies in the bytes, at each
-    // of its steps, found at the first rewrite of that integer after the cycle is formed.
-    const ConsoleRecording* integerRecording_ = nullptr;
-    std::array<std::size_t, capacity> integerPlaces_{};
-    std::size_t integerPlaceCount_ = 0;
     // On the display: each step's span of cells as last formed, and for each step the
     // other steps whose span covers all its cells. The spans stay as they are while only
     // the text in them changes, so the covering is worked out again only when one moves.

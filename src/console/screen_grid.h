@@ -12,40 +12,21 @@
 namespace fchron {
 
 // The cells of a text screen, row by row; rows and columns count from 1.
-//
-// Every row carries a stamp that moves on whenever a cell of it may have changed, so
-// that whoever wrote a span can tell later, from the stamp alone, that its cells are
-// still there. The stamps only grow, from those of the grid this one follows.
 class ScreenGrid {
   public:
-    ScreenGrid(int width, int height, const ScreenGrid* follows = nullptr)
-        : width_(width),
-          height_(height),
-          cells_(width * height),
-          lastStamp_(follows ? follows->lastStamp_ + 1 : 1),
-          rowStamps_(height, lastStamp_) {}
+    ScreenGrid(int width, int height) : width_(width), height_(height), cells_(width * height) {}
 
     int width() const { return width_; }
     int height() const { return height_; }
 
-    Cell& at(int row, int column) {
-        stampRow(row);
-        return cells_[index(row, column)];
-    }
+    Cell& at(int row, int column) { return cells_[index(row, column)]; }
     const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
 
-    std::uint64_t rowStamp(int row) const { return rowStamps_[row - 1]; }
-
-    void fill(Cell blank) {
-        std::fill(cells_.begin(), cells_.end(), blank);
-        stampRows(1, height_);
-    }
+    void fill(Cell blank) { std::fill(cells_.begin(), cells_.end(), blank); }
 
     // Writes the bytes of text with the attribute into row from column on; the text
     // ends on that row. Whether any cell changed: the status screen writes the same
-    // texts over and over, and only a change is worth a frame. It replays them
-    // (writeCells) once written, so that a text comes here a few dozen times a run: a
-    // plain loop is enough.
+    // texts over and over, and only a change is worth a frame.
     bool writeSpan(int row, int column, std::string_view text, std::uint8_t attribute) {
         Cell* const cells = &cells_[index(row, column)];
         bool changed = false;
@@ -56,9 +37,6 @@ class ScreenGrid {
                 changed = true;
             }
         }
-        if (changed) {
-            stampRow(row);
-        }
         return changed;
     }
 
@@ -68,11 +46,7 @@ class ScreenGrid {
     // A fast path: see doc/performance.md.
     [[gnu::always_inline]] bool writeCells(int row, int column, const Cell* from,
                                            std::size_t count) {
-        const bool changed = copyChangedCells(&cells_[index(row, column)], from, count);
-        if (changed) {
-            stampRow(row);
-        }
-        return changed;
+        return copyChangedCells(&cells_[index(row, column)], from, count);
     }
 
     // Rows first + 1 to last move up one row, row first's content is lost and row last
@@ -82,7 +56,6 @@ class ScreenGrid {
         const auto end = cells_.begin() + index(last + 1, 1);
         std::copy(begin + width_, end, begin);
         std::fill(end - width_, end, blank);
-        stampRows(first, last);
     }
 
   private:
@@ -126,17 +99,9 @@ class ScreenGrid {
 
     int index(int row, int column) const { return (row - 1) * width_ + (column - 1); }
 
-    void stampRow(int row) { rowStamps_[row - 1] = ++lastStamp_; }
-    void stampRows(int first, int last) {
-        ++lastStamp_;
-        std::fill(rowStamps_.begin() + (first - 1), rowStamps_.begin() + last, lastStamp_);
-    }
-
     int width_;
     int height_;
     std::vector<Cell> cells_;
-    std::uint64_t lastStamp_;
-    std::vector<std::uint64_t> rowStamps_;
 };
 
 }  // namespace fchron

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,15 +97,16 @@ TEST(ScreenGridTest, CellsWrittenAsTheyAreTellWhetherAnyChanged) {
     }
 }
 
-// A row's stamp tells whether any cell of it may have changed: every write that changes
-// one moves it on, a write that changes nothing leaves it, and the rows outside stay.
-TEST(ScreenGridTest, ARowsStampMovesOnWithEveryChangeOfItsCells) {
+// Every write reaches the cells of its own rows and no others: a write that changes a
+// cell says so and leaves the rows outside as they were, and one that rewrites what the
+// cells hold changes nothing.
+TEST(ScreenGridTest, AWriteChangesTheCellsOfItsRowsAndNoOthers) {
     const std::vector<Cell> cells(12, Cell{'c', 14});
     struct Case {
         const char* name;
         std::function<void(ScreenGrid&)> write;
-        int firstMoved;  // the rows whose stamps move on; 0 for none
-        int lastMoved;
+        int firstChanged;  // the rows whose cells change; 0 for none
+        int lastChanged;
     };
     const Case cases[] = {
         {"a span that changes", [](ScreenGrid& g) { g.writeSpan(6, 3, "differs", 14); }, 6, 6},
@@ -127,38 +127,18 @@ TEST(ScreenGridTest, ARowsStampMovesOnWithEveryChangeOfItsCells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenGrid grid(80, 25);
+        ScreenGrid grid = patternedGrid();
         grid.writeSpan(6, 3, "in place", 14);
-        std::vector<std::uint64_t> before;
-        for (int row = 1; row <= 25; ++row) {
-            before.push_back(grid.rowStamp(row));
-        }
+        const ScreenGrid before = grid;
         c.write(grid);
         for (int row = 1; row <= 25; ++row) {
-            const bool moved = row >= c.firstMoved && row <= c.lastMoved && c.firstMoved > 0;
-            if (moved) {
-                EXPECT_GT(grid.rowStamp(row), before[static_cast<std::size_t>(row - 1)]) << row;
-            } else {
-                EXPECT_EQ(grid.rowStamp(row), before[static_cast<std::size_t>(row - 1)]) << row;
+            bool changed = false;
+            for (int column = 1; column <= 80; ++column) {
+                changed = changed || !(grid.at(row, column) == before.at(row, column));
             }
+            EXPECT_EQ(changed, c.firstChanged > 0 && row >= c.firstChanged && row <= c.lastChanged)
+                << row;
         }
-    }
-}
-
-// A grid that replaces another goes on from its stamps: no row of it carries a stamp that
-// a row of the one before ever had.
-TEST(ScreenGridTest, AFollowingGridsStampsAreNew) {
-    ScreenGrid first(80, 25);
-    for (int row = 1; row <= 25; ++row) {
-        first.writeSpan(row, 1, "written", 7);
-    }
-    std::uint64_t highest = 0;
-    for (int row = 1; row <= 25; ++row) {
-        highest = std::max(highest, first.rowStamp(row));
-    }
-    const ScreenGrid next(80, 50, &first);
-    for (int row = 1; row <= 50; ++row) {
-        EXPECT_GT(next.rowStamp(row), highest) << row;
     }
 }
 

@@ -244,12 +244,7 @@ ByteString LineReader::readLine(std::int16_t fileNumber) {
 }
 
 std::string_view LineReader::readLineView(std::int16_t fileNumber) {
-    OpenFile& file = inputFile(fileNumber);
-    std::string_view line;
-    if (nextWholeLine(file, line)) {
-        return line;  // most lines of a log
-    }
-    return readLineByRule(file);
+    return readLineByRule(inputFile(fileNumber));
 }
 
 std::string_view LineReader::readLineByRule(OpenFile& file) {
@@ -289,11 +284,6 @@ void LineReader::watchBlocks(std::int16_t fileNumber, BlockWatcher& watcher) {
 
 std::int16_t LineReader::atEnd(std::int16_t fileNumber) {
     OpenFile& file = inputFile(fileNumber);
-    // Asked after every line: a byte left in the block answers it without the block
-    // input, unless it is Ctrl-Z, which may end the data.
-    if (file.dataLeft && file.position < file.fillCount && file.block[file.position] != ctrlZ) {
-        return 0;
-    }
     try {
         return BlockInput(table_.fileSystem(), file).nextByteAvailable() ? 0 : -1;
     } catch (RunFailure& failure) {

@@ -32,7 +32,7 @@ class RecordingOutput : public BufferedOutput {
 TEST(BufferedOutputTest, HandsOverWhatIsHeldInOneCallAtFlush) {
     RecordingOutput out;
     out.write("abc");
-    out.append("de");
+    out.write("de");
     out.write("");
     EXPECT_TRUE(out.calls.empty());
     out.flush();
@@ -65,27 +65,17 @@ TEST(BufferedOutputTest, KeepsTheOrderAcrossAFullBufferAndOversizedWrites) {
                                                    BufferedOutput::bufferSize * 2 + 7, 3}));
 }
 
-// append copies into the free part of the buffer itself and leaves everything else to
-// write: the two together keep the order of the bytes, at the buffer's end as well.
-TEST(BufferedOutputTest, AppendAndWriteTogetherKeepTheOrder) {
+// Short and long texts at and across the buffer's end, one filling it to the byte and
+// one as long as it: the bytes keep their order.
+TEST(BufferedOutputTest, WritesAtTheBuffersEndKeepTheOrder) {
     constexpr std::size_t size = BufferedOutput::bufferSize;
-    struct Piece {
-        std::size_t length;
-        bool appended;
-    };
-    const Piece pieces[] = {{1000, true}, {size - 1001, true}, {1, true}, {3, true},
-                            {2, false},   {size - 5, true},    {2, true}, {size * 2, true},
-                            {size, true}, {7, true},           {0, true}};
+    const std::size_t lengths[] = {1000, size - 1001, 1, 3, 2, size - 5, 2, size * 2, size, 7, 0};
     std::string expected;
     RecordingOutput out;
     char fill = 'a';
-    for (const Piece& piece : pieces) {
-        const std::string chunk(piece.length, fill++);
-        if (piece.appended) {
-            out.append(chunk);
-        } else {
-            out.write(chunk);
-        }
+    for (const std::size_t length : lengths) {
+        const std::string chunk(length, fill++);
+        out.write(chunk);
         expected += chunk;
     }
     out.flush();
@@ -93,9 +83,8 @@ TEST(BufferedOutputTest, AppendAndWriteTogetherKeepTheOrder) {
     EXPECT_TRUE(out.received() == expected);
 }
 
-// A short text is copied in pieces of a fixed size that overlap: every length, each
-// byte of it different, lands whole and in its place.
-TEST(BufferedOutputTest, AppendCopiesATextOfEveryShortLengthWhole) {
+// A short text of every length, each byte of it different, lands whole and in its place.
+TEST(BufferedOutputTest, ATextOfEveryShortLengthLandsWhole) {
     std::string expected;
     RecordingOutput out;
     for (std::size_t length = 0; length <= 40; ++length) {
@@ -103,7 +92,7 @@ TEST(BufferedOutputTest, AppendCopiesATextOfEveryShortLengthWhole) {
         for (std::size_t i = 0; i < length; ++i) {
             text += static_cast<char>('A' + (length + i) % 58);
         }
-        out.append(text);
+        out.write(text);
         expected += text;
     }
     out.flush();

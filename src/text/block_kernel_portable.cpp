@@ -56,12 +56,8 @@ const BlockKernel& portableKernel() {
     return kernel;
 }
 
-// A kernel for every block, asked for once: the first map made chooses it for the run.
 const BlockKernel& fastestKernel() {
-    static const BlockKernel& fastest = avx2Kernel()   ? *avx2Kernel()
-                                        : sse2Kernel() ? *sse2Kernel()
-                                                       : portableKernel();
-    return fastest;
+    return sse2Kernel() ? *sse2Kernel() : portableKernel();
 }
 
 }  // namespace fchron

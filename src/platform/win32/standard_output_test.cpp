@@ -39,7 +39,7 @@ TEST_F(Win32StandardOutputTest, WritesTheBytesAsTheyAre) {
     {
         Win32StandardOutput out;
         out.write(bytes);
-        out.append("\n");
+        out.write("\n");
     }
     EXPECT_TRUE(file_.contents() == bytes + "\n");
 }

@@ -30,19 +30,19 @@ struct BytePair {
 
 // The loops that look at every byte of a block for the block maps, and at the bytes of a
 // line for a text searched in it, written once for each kind of compare, a kernel a file:
-// the SSE2 kernel where the target has SSE2, and the portable kernel of byte loops, which
-// every target has. The maps and
+// the AVX2 kernel for an x86-64 processor that has it, the SSE2 kernel where the target
+// has SSE2, and the portable kernel of byte loops, which every target has. The maps and
 // the text finder are made with the fastest unless told otherwise, and their tests run
 // them with each. No kernel reads a byte outside the bytes it is given. The marking loops
 // take a block of at most BlockBits::largestBlock bytes and write its bits whole, as
-// after BlockBits::clear for it, so that nobody clears them first: the SSE2 kernel
-// writes most words at once and clears only the few it marks piece by piece. No place past
+// after BlockBits::clear for it, so that nobody clears them first: the vector kernels
+// write most words at once and clear only the few they mark piece by piece. No place past
 // the block's end is marked.
 class BlockKernel {
   public:
     static constexpr std::size_t mostPairs = 2;
 
-    // The kernel's name, for the tests' names: "sse2", "portable".
+    // The kernel's name, for the tests' names: "avx2", "sse2", "portable".
     virtual std::string_view name() const = 0;
     // A fast path: see doc/performance.md.
     // Marks every place whose byte is one of `bytes`.
@@ -70,7 +70,10 @@ const BlockKernel& portableKernel();
 void markPairsOneByOne(std::string_view block, std::span<const BytePair> pairs, BlockBits& bits);
 // The SSE2 kernel, where the target has SSE2 (every x86-64 processor); else none.
 const BlockKernel* sse2Kernel();
-// The fastest kernel this target has: SSE2, else the portable one.
+// The AVX2 kernel, where the target is x86-64 and this processor has AVX2; else none.
+const BlockKernel* avx2Kernel();
+// The fastest kernel this processor has: AVX2, else SSE2, else the portable one. Chosen
+// once, when it is first asked for.
 const BlockKernel& fastestKernel();
 
 }  // namespace fchron

@@ -56,8 +56,12 @@ const BlockKernel& portableKernel() {
     return kernel;
 }
 
+// A kernel for every block, asked for once: the first map made chooses it for the run.
 const BlockKernel& fastestKernel() {
-    return sse2Kernel() ? *sse2Kernel() : portableKernel();
+    static const BlockKernel& fastest = avx2Kernel()   ? *avx2Kernel()
+                                        : sse2Kernel() ? *sse2Kernel()
+                                                       : portableKernel();
+    return fastest;
 }
 
 }  // namespace fchron

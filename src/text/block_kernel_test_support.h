@@ -12,10 +12,10 @@
 
 namespace fchron {
 
-// Every kernel this build has: SSE2, portable.
+// Every kernel this build and this processor have: AVX2, SSE2, portable.
 inline std::vector<const BlockKernel*> everyBlockKernel() {
     std::vector<const BlockKernel*> kernels;
-    for (const BlockKernel* kernel : {sse2Kernel(), &portableKernel()}) {
+    for (const BlockKernel* kernel : {avx2Kernel(), sse2Kernel(), &portableKernel()}) {
         if (kernel) {
             kernels.push_back(kernel);
         }
@@ -36,7 +36,7 @@ inline void PrintTo(const BlockKernel* kernel, std::ostream* out) {
     *out << kernel->name();
 }
 
-// A test's name ends in its kernel's: "/sse2", "/portable".
+// A test's name ends in its kernel's: "/avx2", "/sse2", "/portable".
 inline std::string kernelNameOf(const testing::TestParamInfo<const BlockKernel*>& info) {
     return std::string(info.param->name());
 }

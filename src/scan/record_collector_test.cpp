@@ -60,8 +60,8 @@ TEST(RecordCollectorTest, KeepsTheOldestAndNewestOfTheRecordsNotExcluded) {
     records.noteCall("Sysop", "01:00:00", "Sysop logged on at 01:00:00 on 01-01-95");
     records.addUpload("S1");
     records.noteCall("Ann", "02:00:00", "Ann logged on at 02:00:00 on 01-01-95");
-    for (int i = 1; i <= 6; ++i) {
-        records.addUpload("A" + std::to_string(i));
+    for (const char* file : {"A1", "A2", "A3", "A4", "A5", "A6"}) {
+        records.addUpload(file);
     }
     records.noteCall("sysop", "03:00:00", "sysop logged on at 03:00:00");
     records.addUpload("S2");

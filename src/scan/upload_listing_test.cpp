@@ -65,7 +65,8 @@ Lines boardLog() {
     int file = 0;
     for (int call = 0; call < 24; ++call) {
         const ByteString date = call < 12 ? "11-28-94" : "11-29-94";
-        const ByteString time = "1" + std::to_string(call % 10) + ":00:00";
+        ByteString time = std::to_string(10 + call % 10);
+        time += ":00:00";
         log.push_back(logOn(callers[call % 8], time, date));
         log.push_back("    Read messages in conference 1");
         for (int n = 0; n < call % 4; ++n) {
@@ -74,7 +75,10 @@ Lines boardLog() {
                 log.push_back("    Downloaded file: TELIX322.ZIP ");
             }
         }
-        log.push_back("    Logged off at 2" + std::to_string(call % 4) + ":00:00");
+        ByteString loggedOff = "    Logged off at ";
+        loggedOff += std::to_string(20 + call % 4);
+        loggedOff += ":00:00";
+        log.push_back(loggedOff);
     }
     return log;
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/dos_name.h"
-#include "platform/entry_choice.h"
+#include "platform/drive_search.h"
 #include "platform/name_components.h"
 #include "platform/posix/host_error.h"
 #include "platform/posix/ownership.h"
@@ -62,41 +62,9 @@ HostError listingErrorOf(int error) {
     return hostErrorOf(error, PosixRequest::Open, false);
 }
 
-// The exact spelling is asked of the host directly; only a name spelled otherwise on
-// the host needs the folder's listing.
-EntryMatch findEntry(const std::string& directory, const std::string& component) {
-    struct stat status {};
-    if (::lstat(joinPath(directory, component).c_str(), &status) == 0) {
-        return {component};
-    }
-    DIR* listing = ::opendir(directory.c_str());
-    if (!listing) {
-        return {std::nullopt, {}, false, listingErrorOf(errno)};
-    }
-    EntryChoice choice(component);
-    // readdir reports a failure only through errno, which must be clear before each call.
-    const auto next = [listing] {
-        errno = 0;
-        return ::readdir(listing);
-    };
-    while (const dirent* entry = next()) {
-        choice.consider(entry->d_name);
-    }
-    const int readError = errno;
-    ::closedir(listing);
-    if (readError != 0) {
-        return {std::nullopt, {}, false, listingErrorOf(readError)};
-    }
-    return std::move(choice).chosen();
-}
-
 bool isFolder(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool hasDrive(std::string_view resolvedName) {
-    return resolvedName.size() >= 2 && resolvedName[1] == ':';
 }
 
 // The folder that holds a host path.
@@ -106,24 +74,6 @@ std::string folderOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A path that starts at the working folder ("./x", "./../x"), shown from the host's
-// root when the working folder can be had; it is never parsed or opened that way.
-std::string shownPath(const std::string& path) {
-    if (path != "." && !path.starts_with("./")) {
-        return path;
-    }
-    char* working = ::getcwd(nullptr, 0);
-    if (!working) {
-        return path;
-    }
-    std::string shown(working);
-    std::free(working);
-    if (path.size() > 2) {
-        shown = joinPath(shown, std::string_view(path).substr(2));
-    }
-    return shown;
 }
 
 bool mayWrite(const std::string& path) {
@@ -148,6 +98,100 @@ HostEntry::Kind kindOf(mode_t mode) {
         return HostEntry::Kind::Fifo;
     }
     return S_ISBLK(mode) ? HostEntry::Kind::BlockDevice : HostEntry::Kind::Other;
+}
+
+// The host primitives of the name search: paths of bytes, separated by "/".
+struct PosixFolders {
+    using Path = std::string;
+    static constexpr char separator = '/';
+
+    const DriveFolders& drives;
+
+    std::optional<Path> driveFolder(char drive) const {
+        const auto found = drives.find(upperAscii(drive));
+        return found == drives.end() ? std::nullopt : std::optional<Path>(found->second);
+    }
+    std::optional<Path> exactEntry(const Path& folder, const std::string& component) const {
+        struct stat status {};
+        if (::lstat(joinPath(folder, component).c_str(), &status) != 0) {
+            return std::nullopt;
+        }
+        return component;
+    }
+    HostError listFolder(const Path& folder, const FolderVisit<Path>& visit) const {
+        DIR* listing = ::opendir(folder.c_str());
+        if (!listing) {
+            return listingErrorOf(errno);
+        }
+        // readdir reports a failure only through errno, which must be clear before each call.
+        const auto next = [listing] {
+            errno = 0;
+            return ::readdir(listing);
+        };
+        while (const dirent* entry = next()) {
+            visit(entry->d_name, entry->d_name);
+        }
+        const int readError = errno;
+        ::closedir(listing);
+        return readError == 0 ? HostError::None : listingErrorOf(readError);
+    }
+    Path join(const Path& folder, const Path& name) const { return joinPath(folder, name); }
+    Path hostNameOf(const std::string& component) const { return component; }
+    FolderCheck checkFolder(const Path& path) const {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 && errno == EACCES) {
+            return FolderCheck::Unsearchable;
+        }
+        return S_ISDIR(status.st_mode) ? FolderCheck::Folder : FolderCheck::NoFolder;
+    }
+
+    std::optional<Path> workingFolder() const {
+        char* working = ::getcwd(nullptr, 0);
+        if (!working) {
+            return std::nullopt;
+        }
+        std::string folder(working);
+        std::free(working);
+        return folder;
+    }
+    std::string bytesOf(const Path& path) const { return path; }
+    bool mayMakeEntryIn(const Path& folder) const { return fchron::mayMakeEntryIn(folder); }
+    // Nothing is forecast for a file not made yet: the folder's permission tells.
+    HostError forecastNewFile(const Path&) const { return HostError::None; }
+    std::string runsAs() const { return runsAsText(); }
+    std::string ownershipAt(const Path& path) const { return fchron::ownershipAt(path); }
+    void describe(const Path& path, HostEntry& entry) const;
+};
+
+void PosixFolders::describe(const Path& path, HostEntry& entry) const {
+    struct stat status {};
+    // A link is followed: it is the file it leads to that is read or replaced.
+    if (::stat(path.c_str(), &status) != 0) {
+        const std::optional<std::string> unsearchable =
+            errno == EACCES ? firstUnsearchableFolder(path) : std::nullopt;
+        if (unsearchable) {
+            entry.kind = HostEntry::Kind::Refused;
+            entry.hostPath = shownPath(*this, *unsearchable);
+            entry.ownership = ownershipAt(*unsearchable);
+            return;
+        }
+        entry.kind = HostEntry::Kind::Other;
+        entry.openingError = hostErrorOf(errno, PosixRequest::Open, false);
+        entry.replacementError = replacementForecastFor(path);
+        return;
+    }
+    entry.kind = kindOf(status.st_mode);
+    if (entry.kind == HostEntry::Kind::File) {
+        entry.replacementError = replacementForecastFor(path);
+    }
+    entry.runsTerminal = isRunsTerminal(status);
+    entry.size = static_cast<std::uint64_t>(status.st_size);
+    entry.ownership = ownershipOf(status);
+    entry.readable = ::access(path.c_str(), R_OK) == 0;
+    entry.writable = mayWrite(path);
+    entry.folderWritable = mayMakeEntryIn(folderOf(path));
+    entry.device = static_cast<std::uint64_t>(status.st_dev);
+    entry.inode = static_cast<std::uint64_t>(status.st_ino);
 }
 
 OpenResult openPath(const std::string& path, int flags, PosixRequest request) {
@@ -241,19 +285,6 @@ struct PosixFileSystem::Replacements {
     std::map<FileHandle, PosixReplacement> byHandle;
 };
 
-// Where a resolved name led on the host.
-struct PosixFileSystem::Search {
-    // NotFound: only the last component is missing, and `path` is where the file would
-    // be made. PathNotFound: a folder on the way is missing or is no folder.
-    HostError error = HostError::None;
-    std::string path{};       // the entry found, or where it would be made
-    std::string stoppedAt{};  // not found: the folder searched last, or what is no folder
-    std::string missingPart{};
-    std::vector<std::string> nearMatches{};
-    bool ambiguous = false;
-    bool noSuchDrive = false;
-};
-
 PosixFileSystem::PosixFileSystem(DriveFolders drives)
     : savedTerminals_(std::make_unique<SavedTerminals>()),
       replacements_(std::make_unique<Replacements>()),
@@ -270,117 +301,8 @@ PosixFileSystem::~PosixFileSystem() {
     }
 }
 
-// A name with a drive starts at that drive's folder; a name without one, relative to
-// the working folder, starts at "." and so is never joined to the working folder's
-// own path. ".." stands only at the start of a relative name, where it climbs out
-// of the working folder; below a drive's folder it is never followed.
-PosixFileSystem::Search PosixFileSystem::search(const std::string& resolvedName) const {
-    std::string path = ".";
-    std::string_view rest = resolvedName;
-    if (hasDrive(resolvedName)) {
-        const auto drive = drives_.find(upperAscii(resolvedName[0]));
-        if (drive == drives_.end()) {
-            return {HostError::PathNotFound, {}, {}, {}, {}, false, true};
-        }
-        path = drive->second;
-        rest.remove_prefix(2);
-    }
-    const bool relative = !hasDrive(resolvedName);
-    const std::vector<std::string> components = componentsOf(rest);
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const bool last = i + 1 == components.size();
-        const std::string& component = components[i];
-        EntryMatch match;
-        if (component == "..") {
-            match.entry = relative && path.find_first_not_of("./") == std::string::npos
-                              ? std::optional<std::string>(component)
-                              : std::nullopt;
-        } else if (component != ".") {
-            match = findEntry(path, component);
-        }
-        if (match.listingError != HostError::None) {
-            return {match.listingError, {}, path, component};
-        }
-        if (!match.entry) {
-            return {last ? HostError::NotFound : HostError::PathNotFound,
-                    joinPath(path, component),
-                    path,
-                    component,
-                    std::move(match.nearMatches),
-                    match.ambiguous};
-        }
-        const std::string folder = path;
-        path = joinPath(path, *match.entry);
-        if (!last) {
-            struct stat status {};
-            if (::stat(path.c_str(), &status) != 0 && errno == EACCES) {
-                // A folder listed but not searched: its entry is there, no more is known.
-                return {HostError::AccessDenied, {}, folder, component};
-            }
-            if (!S_ISDIR(status.st_mode)) {
-                return {HostError::PathNotFound, {}, path};
-            }
-        }
-    }
-    return {HostError::None, path};
-}
-
 HostEntry PosixFileSystem::lookUp(const std::string& resolvedName) {
-    const Search found = search(resolvedName);
-    HostEntry entry;
-    if (found.noSuchDrive) {
-        entry.kind = HostEntry::Kind::NoSuchDrive;
-        return entry;
-    }
-    entry.runsAs = runsAsText();
-    if (found.error == HostError::AccessDenied) {
-        // A folder on the way that may not be listed: its entries are there, unseen.
-        entry.kind = HostEntry::Kind::Refused;
-        entry.hostPath = shownPath(found.stoppedAt);
-        entry.ownership = ownershipAt(found.stoppedAt);
-        return entry;
-    }
-    if (found.error != HostError::None) {
-        entry.hostPath = shownPath(found.stoppedAt);
-        entry.ownership = ownershipAt(found.stoppedAt);
-        entry.missingPart = found.missingPart;
-        entry.folderExists = found.error == HostError::NotFound;
-        entry.newFilePath = entry.folderExists ? shownPath(found.path) : std::string();
-        entry.folderWritable = entry.folderExists && mayMakeEntryIn(found.stoppedAt);
-        entry.nearMatches = found.nearMatches;
-        entry.ambiguous = found.ambiguous;
-        return entry;
-    }
-    entry.hostPath = shownPath(found.path);
-    struct stat status {};
-    // A link is followed: it is the file it leads to that is read or replaced.
-    if (::stat(found.path.c_str(), &status) != 0) {
-        const std::optional<std::string> unsearchable =
-            errno == EACCES ? firstUnsearchableFolder(found.path) : std::nullopt;
-        if (unsearchable) {
-            entry.kind = HostEntry::Kind::Refused;
-            entry.hostPath = shownPath(*unsearchable);
-            entry.ownership = ownershipAt(*unsearchable);
-            return entry;
-        }
-        entry.kind = HostEntry::Kind::Other;
-        entry.openingError = hostErrorOf(errno, PosixRequest::Open, false);
-        entry.replacementError = replacementForecastFor(found.path);
-        return entry;
-    }
-    entry.kind = kindOf(status.st_mode);
-    if (entry.kind == HostEntry::Kind::File) {
-        entry.replacementError = replacementForecastFor(found.path);
-    }
-    entry.runsTerminal = isRunsTerminal(status);
-    entry.size = static_cast<std::uint64_t>(status.st_size);
-    entry.ownership = ownershipOf(status);
-    entry.readable = ::access(found.path.c_str(), R_OK) == 0;
-    entry.writable = mayWrite(found.path);
-    entry.folderWritable = mayMakeEntryIn(folderOf(found.path));
-    entry.device = static_cast<std::uint64_t>(status.st_dev);
-    entry.inode = static_cast<std::uint64_t>(status.st_ino);
-    return entry;
+    return lookUpOnHost(PosixFolders{drives_}, resolvedName);
 }
 
 // A drive other than the current one has its root as its current directory.
@@ -416,7 +338,7 @@ std::size_t PosixFileSystem::workingFolderDepth(char drive) {
 }
 
 OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
-    const Search host = search(resolvedName);
+    const auto host = searchDrive(PosixFolders{drives_}, resolvedName);
     if (host.error != HostError::None) {
         return {host.error};
     }
@@ -448,7 +370,7 @@ OpenResult PosixFileSystem::openForReading(const std::string& resolvedName) {
 }
 
 OpenResult PosixFileSystem::openForWriting(const std::string& resolvedName) {
-    const Search host = search(resolvedName);
+    const auto host = searchDrive(PosixFolders{drives_}, resolvedName);
     if (host.error != HostError::None) {
         return {host.error};
     }
@@ -456,7 +378,7 @@ OpenResult PosixFileSystem::openForWriting(const std::string& resolvedName) {
 }
 
 OpenResult PosixFileSystem::create(const std::string& resolvedName) {
-    const Search host = search(resolvedName);
+    const auto host = searchDrive(PosixFolders{drives_}, resolvedName);
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }
@@ -465,7 +387,7 @@ OpenResult PosixFileSystem::create(const std::string& resolvedName) {
 
 OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName,
                                                std::optional<FileHandle> replaced) {
-    const Search host = search(resolvedName);
+    const auto host = searchDrive(PosixFolders{drives_}, resolvedName);
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }

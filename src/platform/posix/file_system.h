@@ -65,8 +65,6 @@ class PosixFileSystem : public FileSystem {
 
   private:
     TransferResult readAsAsked(FileHandle handle, char* buffer, std::size_t size);
-    struct Search;
-    Search search(const std::string& resolvedName) const;
     void startReadingAhead(FileHandle handle);
     HostError cutAtPosition(FileHandle handle);
     void restoreTerminal(FileHandle handle);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos_name.h"
+#include "platform/drive_search.h"
 #include "platform/name_components.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/folder_entry.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // One request moves at most this much; a larger one is a short transfer.
 constexpr std::size_t largestTransfer = 1u << 30;
-
-bool hasDrive(std::string_view resolvedName) {
-    return resolvedName.size() >= 2 && resolvedName[1] == ':';
-}
 
 bool isFolder(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -81,22 +78,6 @@ std::wstring folderOf(const std::wstring& path) {
         return L".";
     }
     return path.substr(0, slash == 2 && path[1] == L':' ? 3 : slash);
-}
-
-// A path that starts at the working folder (".\x", ".\..\x"), shown from the working
-// folder's own path; it is never parsed or opened that way.
-std::string shownPath(const std::wstring& path) {
-    if (path != L"." && !path.starts_with(L".\\")) {
-        return bytesOfWide(path);
-    }
-    std::wstring shown = workingFolder();
-    if (shown.empty()) {
-        return bytesOfWide(path);
-    }
-    if (path.size() > 2) {
-        shown = joinHostPath(shown, std::wstring_view(path).substr(2));
-    }
-    return bytesOfWide(shown);
 }
 
 // Whether a handle with this access could be had; it is closed at once.
@@ -158,21 +139,95 @@ bool isAbsent(DWORD error) {
 
 }  // namespace
 
-struct Win32FileSystem::Replacements {
-    std::map<FileHandle, Win32Replacement> byHandle;
+// The host primitives of the name search: UTF-16 paths, separated by "\\".
+struct Win32FileSystem::Folders {
+    using Path = std::wstring;
+    static constexpr wchar_t separator = L'\\';
+
+    Win32FileSystem& files;
+
+    std::optional<Path> driveFolder(char drive) const { return files.driveRoot(drive); }
+    std::optional<Path> exactEntry(const Path& folder, const std::string& component) const {
+        return fchron::exactEntry(folder, component);
+    }
+    HostError listFolder(const Path& folder, const FolderVisit<Path>& visit) const {
+        return visitFolder(folder, visit);
+    }
+    Path join(const Path& folder, const Path& name) const { return joinHostPath(folder, name); }
+    Path hostNameOf(const std::string& component) const { return wideText(component); }
+    FolderCheck checkFolder(const Path& path) const {
+        return isFolder(path) ? FolderCheck::Folder : FolderCheck::NoFolder;
+    }
+
+    std::optional<Path> workingFolder() const {
+        std::wstring folder = fchron::workingFolder();
+        return folder.empty() ? std::nullopt : std::optional<Path>(std::move(folder));
+    }
+    std::string bytesOf(const Path& path) const { return bytesOfWide(path); }
+    bool mayMakeEntryIn(const Path& folder) const { return fchron::mayMakeEntryIn(folder); }
+    HostError forecastNewFile(const Path& path) const { return fchron::forecastNewFile(path); }
+    std::string runsAs() const { return runsAsText(); }
+    std::string ownershipAt(const Path& path) const { return fchron::ownershipAt(path); }
+    void describe(const Path& path, HostEntry& entry) const;
 };
 
-// Where a resolved name led on the host.
-struct Win32FileSystem::Search {
-    // NotFound: only the last component is missing, and `path` is where the file would
-    // be made. PathNotFound: a folder on the way is missing or is no folder.
-    HostError error = HostError::None;
-    std::wstring path{};       // the entry found, or where it would be made
-    std::wstring stoppedAt{};  // not found: the folder searched last, or what is no folder
-    std::string missingPart{};
-    std::vector<std::string> nearMatches{};
-    bool ambiguous = false;
-    bool noSuchDrive = false;
+void Win32FileSystem::Folders::describe(const Path& path, HostEntry& entry) const {
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_CHAR) {
+        // One of Windows' own devices (NUL, CON, ...) in any folder: opened for output as
+        // the bulletin is, to see whether a run could write it.
+        ::CloseHandle(handle);
+        entry.kind = HostEntry::Kind::CharacterDevice;
+        const OpenResult opened = files.openPath(path, GENERIC_WRITE, OPEN_EXISTING, false);
+        entry.openingError = opened.error;
+        if (opened.error == HostError::None) {
+            files.close(opened.handle);
+        }
+        return;
+    }
+    if (handle == INVALID_HANDLE_VALUE ||
+        !::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)) {
+        entry.kind = HostEntry::Kind::Other;
+        entry.openingError = lastHostError();
+        entry.replacementError = forecastNewFile(path);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+        }
+        return;
+    }
+    const bool folder = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.kind = folder ? HostEntry::Kind::Folder : kindOfType(::GetFileType(handle));
+    entry.runsTerminal = isRunsTerminal(handle);
+    if (const std::optional<FileIdentity> identity = identityOfNative(handle)) {
+        entry.device = identity->device;
+        entry.inode = identity->inode;
+    }
+    ::CloseHandle(handle);
+    entry.size =
+        (static_cast<std::uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    entry.folderWritable = mayMakeEntryIn(folderOf(path));
+    entry.ownership = ownershipAt(path);
+    entry.readable = folder || mayOpen(path, FILE_READ_DATA);
+    if (folder) {
+        entry.writable = mayMakeEntryIn(path);
+    } else if (entry.kind == HostEntry::Kind::File) {
+        entry.writable = (attributes.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0 &&
+                         mayOpen(path, FILE_WRITE_DATA);
+        entry.replacementError = forecastReplacement(path);
+        if (entry.replacementError == HostError::None && !entry.folderWritable) {
+            entry.replacementError = HostError::AccessDenied;  // no new file beside it
+        }
+    }
+}
+
+Win32FileSystem::Folders Win32FileSystem::folders() {
+    return {*this};
+}
+
+struct Win32FileSystem::Replacements {
+    std::map<FileHandle, Win32Replacement> byHandle;
 };
 
 Win32FileSystem::Win32FileSystem(DriveFolders drives)
@@ -207,132 +262,8 @@ std::optional<std::wstring> Win32FileSystem::driveRoot(char drive) const {
     return std::wstring{static_cast<wchar_t>(drive), L':', L'\\'};
 }
 
-// A name with a drive starts at that drive's folder; a name without one, relative to
-// the working folder, starts at "." and so is never joined to the working folder's
-// own path. ".." stands only at the start of a relative name, where it climbs out
-// of the working folder; below a drive's folder it is never followed.
-Win32FileSystem::Search Win32FileSystem::search(const std::string& resolvedName) const {
-    std::wstring path = L".";
-    std::string_view rest = resolvedName;
-    if (hasDrive(resolvedName)) {
-        std::optional<std::wstring> root = driveRoot(resolvedName[0]);
-        if (!root) {
-            return {HostError::PathNotFound, {}, {}, {}, {}, false, true};
-        }
-        path = std::move(*root);
-        rest.remove_prefix(2);
-    }
-    const bool relative = !hasDrive(resolvedName);
-    const std::vector<std::string> components = componentsOf(rest);
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const bool last = i + 1 == components.size();
-        const std::string& component = components[i];
-        Win32FolderEntry found;
-        if (component == "..") {
-            if (relative && path.find_first_not_of(L".\\") == std::wstring::npos) {
-                found = {{component}, L".."};
-            }
-        } else if (component != ".") {
-            found = findFolderEntry(path, component);
-        } else {
-            continue;
-        }
-        if (found.match.listingError != HostError::None) {
-            return {found.match.listingError, {}, path, component};
-        }
-        if (!found.match.entry) {
-            return {last ? HostError::NotFound : HostError::PathNotFound,
-                    joinHostPath(path, wideText(component)),
-                    path,
-                    component,
-                    std::move(found.match.nearMatches),
-                    found.match.ambiguous};
-        }
-        path = joinHostPath(path, found.hostName);
-        if (!last && !isFolder(path)) {
-            return {HostError::PathNotFound, {}, path};
-        }
-    }
-    return {HostError::None, path};
-}
-
 HostEntry Win32FileSystem::lookUp(const std::string& resolvedName) {
-    const Search found = search(resolvedName);
-    HostEntry entry;
-    if (found.noSuchDrive) {
-        entry.kind = HostEntry::Kind::NoSuchDrive;
-        return entry;
-    }
-    entry.runsAs = runsAsText();
-    if (found.error == HostError::AccessDenied) {
-        // A folder on the way that may not be listed: its entries are there, unseen.
-        entry.kind = HostEntry::Kind::Refused;
-        entry.hostPath = shownPath(found.stoppedAt);
-        entry.ownership = ownershipAt(found.stoppedAt);
-        return entry;
-    }
-    if (found.error != HostError::None) {
-        entry.hostPath = shownPath(found.stoppedAt);
-        entry.ownership = ownershipAt(found.stoppedAt);
-        entry.missingPart = found.missingPart;
-        entry.folderExists = found.error == HostError::NotFound;
-        entry.newFilePath = entry.folderExists ? shownPath(found.path) : std::string();
-        entry.folderWritable = entry.folderExists && mayMakeEntryIn(found.stoppedAt);
-        entry.replacementError = entry.folderExists ? forecastNewFile(found.path) : HostError::None;
-        entry.nearMatches = found.nearMatches;
-        entry.ambiguous = found.ambiguous;
-        return entry;
-    }
-    entry.hostPath = shownPath(found.path);
-    WIN32_FILE_ATTRIBUTE_DATA attributes{};
-    const HANDLE handle = ::CreateFileW(found.path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_CHAR) {
-        // One of Windows' own devices (NUL, CON, ...) in any folder: opened for output as
-        // the bulletin is, to see whether a run could write it.
-        ::CloseHandle(handle);
-        entry.kind = HostEntry::Kind::CharacterDevice;
-        const OpenResult opened = openPath(found.path, GENERIC_WRITE, OPEN_EXISTING, false);
-        entry.openingError = opened.error;
-        if (opened.error == HostError::None) {
-            close(opened.handle);
-        }
-        return entry;
-    }
-    if (handle == INVALID_HANDLE_VALUE ||
-        !::GetFileAttributesExW(found.path.c_str(), GetFileExInfoStandard, &attributes)) {
-        entry.kind = HostEntry::Kind::Other;
-        entry.openingError = lastHostError();
-        entry.replacementError = forecastNewFile(found.path);
-        if (handle != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(handle);
-        }
-        return entry;
-    }
-    const bool folder = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.kind = folder ? HostEntry::Kind::Folder : kindOfType(::GetFileType(handle));
-    entry.runsTerminal = isRunsTerminal(handle);
-    if (const std::optional<FileIdentity> identity = identityOfNative(handle)) {
-        entry.device = identity->device;
-        entry.inode = identity->inode;
-    }
-    ::CloseHandle(handle);
-    entry.size =
-        (static_cast<std::uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
-    entry.folderWritable = mayMakeEntryIn(folderOf(found.path));
-    entry.ownership = ownershipAt(found.path);
-    entry.readable = folder || mayOpen(found.path, FILE_READ_DATA);
-    if (folder) {
-        entry.writable = mayMakeEntryIn(found.path);
-    } else if (entry.kind == HostEntry::Kind::File) {
-        entry.writable = (attributes.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0 &&
-                         mayOpen(found.path, FILE_WRITE_DATA);
-        entry.replacementError = forecastReplacement(found.path);
-        if (entry.replacementError == HostError::None && !entry.folderWritable) {
-            entry.replacementError = HostError::AccessDenied;  // no new file beside it
-        }
-    }
-    return entry;
+    return lookUpOnHost(folders(), resolvedName);
 }
 
 // A drive other than the current one has its root as its current directory.
@@ -394,7 +325,7 @@ OpenResult Win32FileSystem::openPath(const std::wstring& path, unsigned long acc
 }
 
 OpenResult Win32FileSystem::openForReading(const std::string& resolvedName) {
-    const Search host = search(resolvedName);
+    const auto host = searchDrive(folders(), resolvedName);
     if (host.error != HostError::None) {
         return {host.error};
     }
@@ -415,7 +346,7 @@ OpenResult Win32FileSystem::openForReading(const std::string& resolvedName) {
 }
 
 OpenResult Win32FileSystem::openForWriting(const std::string& resolvedName) {
-    const Search host = search(resolvedName);
+    const auto host = searchDrive(folders(), resolvedName);
     if (host.error != HostError::None) {
         return {host.error};
     }
@@ -426,7 +357,7 @@ OpenResult Win32FileSystem::openForWriting(const std::string& resolvedName) {
 }
 
 OpenResult Win32FileSystem::create(const std::string& resolvedName) {
-    const Search host = search(resolvedName);
+    const auto host = searchDrive(folders(), resolvedName);
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }
@@ -438,7 +369,7 @@ OpenResult Win32FileSystem::create(const std::string& resolvedName) {
 
 OpenResult Win32FileSystem::openForReplacement(const std::string& resolvedName,
                                                std::optional<FileHandle> replaced) {
-    const Search host = search(resolvedName);
+    const auto host = searchDrive(folders(), resolvedName);
     if (host.error != HostError::None && host.error != HostError::NotFound) {
         return {host.error};
     }

@@ -63,8 +63,9 @@ class Win32FileSystem : public FileSystem {
     HostError setRawMode(FileHandle handle) override;
 
   private:
-    struct Search;
-    Search search(const std::string& resolvedName) const;
+    // The host primitives the name search stands on.
+    struct Folders;
+    Folders folders();
     // The host folder a drive's names start at ("C:\", or the folder given for it).
     std::optional<std::wstring> driveRoot(char drive) const;
     OpenResult opened(Win32HandleTable::NativeHandle native);

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <new>
 
 #include "platform/win32/host_error.h"
@@ -68,8 +67,9 @@ bool hasWildcard(std::string_view component) {
     return component.find_first_of("*?") != std::string_view::npos;
 }
 
-// The entry Windows finds under the component's own spelling, if it is spelled exactly
-// so. Windows also answers a name in another case, a short name or a name with its
+}  // namespace
+
+// Windows also answers a name in another case, a short name or a name with its
 // trailing dots and spaces dropped; those are for the listing to judge.
 std::optional<std::wstring> exactEntry(const std::wstring& folder, const std::string& component) {
     if (hasWildcard(component)) {
@@ -89,8 +89,6 @@ std::optional<std::wstring> exactEntry(const std::wstring& folder, const std::st
     return std::wstring(data.cFileName);
 }
 
-}  // namespace
-
 std::wstring joinHostPath(const std::wstring& folder, std::wstring_view name) {
     std::wstring path = folder;
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/') {
@@ -100,26 +98,12 @@ std::wstring joinHostPath(const std::wstring& folder, std::wstring_view name) {
     return path;
 }
 
-Win32FolderEntry findFolderEntry(const std::wstring& folder, const std::string& component) {
-    if (std::optional<std::wstring> exact = exactEntry(folder, component)) {
-        return {{component}, std::move(*exact)};
-    }
+HostError visitFolder(const std::wstring& folder, const FolderVisit<std::wstring>& visit) {
     FolderListing listing(folder);
-    EntryChoice choice(component);
-    std::map<std::string, std::wstring> hostNames;
     while (const wchar_t* name = listing.next()) {
-        const std::string bytes = bytesOfWide(name);
-        choice.consider(bytes);
-        hostNames.emplace(bytes, name);
+        visit(bytesOfWide(name), name);
     }
-    if (listing.error() != HostError::None) {
-        return {{std::nullopt, {}, false, listing.error()}};
-    }
-    Win32FolderEntry found{std::move(choice).chosen()};
-    if (found.match.entry) {
-        found.hostName = hostNames[*found.match.entry];
-    }
-    return found;
+    return listing.error();
 }
 
 }  // namespace fchron

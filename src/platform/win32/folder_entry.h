@@ -1,22 +1,21 @@
-// Windows only: the POSIX file system finds its folder entries in file_system.cpp.
+// Windows only: the POSIX folder primitives are a few lines of its file_system.cpp.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "platform/entry_choice.h"
+#include "platform/drive_search.h"
 
 namespace fchron {
 
-// The entry of a host folder that answers a component of a resolved name, chosen as
-// EntryChoice chooses; `hostName` is its name in the folder when one answers.
-struct Win32FolderEntry {
-    EntryMatch match;
-    std::wstring hostName{};
-};
+// The entry Windows finds under the component's own spelling, if it is spelled exactly
+// so (FindFirstFileExW).
+std::optional<std::wstring> exactEntry(const std::wstring& folder, const std::string& component);
 
-// The exact spelling is asked of Windows directly; only a name spelled otherwise in the
-// folder needs the folder's listing (FindFirstFileExW).
-Win32FolderEntry findFolderEntry(const std::wstring& folder, const std::string& component);
+// Every entry of a folder, as the program's bytes and as Windows spells it; a refusal
+// to list it is reported.
+HostError visitFolder(const std::wstring& folder, const FolderVisit<std::wstring>& visit);
 
 // `folder` and `name` joined by one "\".
 std::wstring joinHostPath(const std::wstring& folder, std::wstring_view name);

@@ -85,7 +85,7 @@ TEST_F(SetupCheckTest, EachStepThatWouldFailNamesItsTrap) {
          "  line 2, TriBBS folder: \"C:\\TRIBBS \" (ends in 1 space)\n"
          "  line 3, bulletin:      \"x\"\n"
          "caller log: C:\\TRIBBS \\MWORK\\CALLERS.LOG\n"
-         "  not found: C: has no \"TRIBBS \" (ends in 1 space)\n"},
+         "  not found: C: has no \"TRIBBS \" (ends in 1 space); nearly: \"TRIBBS\"\n"},
         {"missing folder", "Test BBS\r\nC:\\TRIBBS\r\nC:\\NOWHERE\\UP.BBS\r\n", RunPhase::Main,
          "  not found: C: has no NOWHERE\n  a run stops here: cannot write C:\\NOWHERE\\UP.BBS (C: "
          "has no NOWHERE): Path not found\n"},

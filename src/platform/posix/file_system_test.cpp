@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/file_steps.h"
+#include "platform/testing/scratch_folder.h"
+
 namespace fchron {
 namespace {
 
@@ -29,17 +32,10 @@ std::string upper(std::string s) {
 // A temporary tree under /tmp, reached as drive C: names through the host's root.
 class PosixFileSystemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/fcXXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        dosRoot = "C:\\TMP\\" + upper(root.filename().string());
-    }
-    void TearDown() override {
+    ~PosixFileSystemTest() override {
         for (const FileHandle handle : checked) {
             files.close(handle);
         }
-        fsys::remove_all(root);
     }
 
     // A replacement of the file as it stands now: opened for writing (as the run opens
@@ -54,39 +50,14 @@ class PosixFileSystemTest : public ::testing::Test {
     }
 
     void put(const std::string& relative, const std::string& bytes) {
-        const fsys::path path = root / relative;
-        fsys::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        scratch.put(relative, bytes);
     }
     std::string hostContents(const std::string& relative) const {
-        std::ifstream in(root / relative, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return scratch.contents(relative);
     }
-    // The whole file read through a handle opened for reading.
-    std::string readAll(const std::string& dosName) { return readAll(dosName, files); }
-    std::string readAll(const std::string& dosName, FileSystem& from) {
-        const OpenResult opened = from.openForReading(dosName);
-        EXPECT_EQ(opened.error, HostError::None) << dosName;
-        if (opened.error != HostError::None) {
-            return {};
-        }
-        std::string bytes;
-        char block[512];
-        for (TransferResult r; (r = from.read(opened.handle, block, sizeof block)).count > 0;) {
-            bytes.append(block, r.count);
-        }
-        EXPECT_EQ(from.close(opened.handle), HostError::None);
-        return bytes;
-    }
-
-    // The names in a folder of the tree, in byte order.
+    std::string readAll(const std::string& dosName) { return fchron::readAll(files, dosName); }
     std::vector<std::string> entries(const std::string& relative) const {
-        std::vector<std::string> names;
-        for (const auto& entry : fsys::directory_iterator(root / relative)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        return scratch.entries(relative);
     }
     struct stat statusOf(const std::string& relative, bool followLinks = true) const {
         struct stat status {};
@@ -95,94 +66,42 @@ class PosixFileSystemTest : public ::testing::Test {
         return status;
     }
 
-    fsys::path root;
-    std::string dosRoot;  // C:\TMP\FC...
+    ScratchFolder scratch{"/tmp"};
+    const fsys::path& root = scratch.root();
+    const std::string dosRoot = "C:\\TMP\\" + upper(root.filename().string());  // C:\TMP\FC...
     PosixFileSystem files;
     std::vector<FileHandle> checked;  // handles opened by replacing()
 };
 
-TEST_F(PosixFileSystemTest, MixedCaseAndLongHostNamesAreFoundThroughTheirDosForms) {
+// A host-style path as the resolver hands it on, through C:, the host's root.
+TEST_F(PosixFileSystemTest, HostStylePathIsFoundThroughTheRoot) {
     put("TriBBS/MWork/Callers.log", "log");
-    put("TriBBS/bulletins/upl.txt", "upl");
-    put("order/readme.markdown", "long");
-    put("exact/data.txt", "lower");
-    put("exact/DATA.TXT", "exact");
     EXPECT_EQ(readAll(dosRoot + "\\TRIBBS\\MWORK\\CALLERS.LOG"), "log");
-    EXPECT_EQ(readAll(dosRoot + "\\TRIBBS\\\\MWORK\\CALLERS.LOG"), "log");
-    EXPECT_EQ(readAll(dosRoot + "\\TRIBBS\\BULLETIN.S\\UPL.TXT"), "upl");
-    EXPECT_EQ(readAll(dosRoot + "\\ORDER\\README.MAR"), "long");
-    EXPECT_EQ(readAll(dosRoot + "\\EXACT\\DATA.TXT"), "exact");
-    // A host-style path as the resolver hands it on.
     EXPECT_EQ(readAll("C:" + upper(root.string()) + "/TRIBBS/MWORK/CALLERS.LOG"), "log");
 }
 
-TEST_F(PosixFileSystemTest, NewFileIsCreatedUnderItsUpperCaseName) {
-    put("Bulletin/old.txt", "");
-    const OpenResult created = files.create(dosRoot + "\\BULLETIN\\UPLOAD.BBS");
-    ASSERT_EQ(created.error, HostError::None);
-    EXPECT_EQ(files.write(created.handle, "new", 3).count, 3u);
-    EXPECT_EQ(files.close(created.handle), HostError::None);
-    EXPECT_EQ(hostContents("Bulletin/UPLOAD.BBS"), "new");
-    EXPECT_EQ(files.openForWriting(dosRoot + "\\BULLETIN\\OTHER.BBS").error, HostError::NotFound);
-}
-
-TEST_F(PosixFileSystemTest, RefusalsAreReportedInDosTerms) {
-    put("dir/file.txt", "x");
+// A drive not given is none; a file without write permission is not written.
+TEST_F(PosixFileSystemTest, RefusalsOfThisHostAreReportedInDosTerms) {
     put("readonly.txt", "x");
     ::chmod((root / "readonly.txt").c_str(), 0444);
-    const std::string dir = dosRoot + "\\DIR";
-    EXPECT_EQ(files.openForReading(dosRoot + "\\NODIR\\X.TXT").error, HostError::PathNotFound);
-    EXPECT_EQ(files.create(dosRoot + "\\NODIR\\X.TXT").error, HostError::PathNotFound);
-    EXPECT_EQ(files.openForReading(dir + "\\FILE.TXT\\X").error, HostError::PathNotFound);
-    EXPECT_EQ(files.openForReading(dir + "\\MISSING.TXT").error, HostError::NotFound);
-    EXPECT_EQ(files.openForReading(dir).error, HostError::AccessDenied);
-    EXPECT_EQ(files.openForWriting(dir).error, HostError::AccessDenied);
-    EXPECT_EQ(files.create(dir).error, HostError::AccessDenied);
     EXPECT_EQ(files.openForReading("D:\\TMP\\X.TXT").error, HostError::PathNotFound);
     if (::geteuid() != 0) {  // root writes to read-only files
         EXPECT_EQ(files.openForWriting(dosRoot + "\\READONLY.TXT").error, HostError::AccessDenied);
     }
 }
 
-TEST_F(PosixFileSystemTest, ZeroLengthWriteCutsAtThePosition) {
-    put("cut.txt", "0123456789");
-    const OpenResult opened = files.openForWriting(dosRoot + "\\CUT.TXT");
-    ASSERT_EQ(opened.error, HostError::None);
-    EXPECT_EQ(hostContents("cut.txt"), "0123456789");  // opening does not shorten
-    EXPECT_EQ(files.write(opened.handle, "abc", 3).count, 3u);
-    EXPECT_EQ(files.write(opened.handle, nullptr, 0).error, HostError::None);
-    EXPECT_EQ(files.close(opened.handle), HostError::None);
-    EXPECT_EQ(hostContents("cut.txt"), "abc");
-}
-
-TEST_F(PosixFileSystemTest, ReplacementBecomesTheFileOnlyAtClosing) {
+// The replacement is a new file of its own, with the mode of the file it replaces.
+TEST_F(PosixFileSystemTest, ReplacementIsANewFileWithTheOldMode) {
     put("bbs/upload.bbs", "old bulletin");
     ::chmod((root / "bbs/upload.bbs").c_str(), 0640);
     const ino_t oldInode = statusOf("bbs/upload.bbs").st_ino;
     const OpenResult replacement = replacing(dosRoot + "\\BBS\\UPLOAD.BBS");
     ASSERT_EQ(replacement.error, HostError::None);
-    EXPECT_TRUE(files.isRegularFile(replacement.handle));
     EXPECT_EQ(files.write(replacement.handle, "new", 3).count, 3u);
-    EXPECT_EQ(hostContents("bbs/upload.bbs"), "old bulletin");
-    // Unnamed until the closing where the host allows; else a name no DOS name can be.
-    const std::vector<std::string> meanwhile = entries("bbs");
-    ASSERT_LE(meanwhile.size(), 2u);
-    EXPECT_TRUE(meanwhile.size() == 1 || meanwhile[0].starts_with(".upload.bbs."));
     EXPECT_EQ(files.close(replacement.handle), HostError::None);
     EXPECT_EQ(hostContents("bbs/upload.bbs"), "new");
-    EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
     EXPECT_NE(statusOf("bbs/upload.bbs").st_ino, oldInode);
     EXPECT_EQ(statusOf("bbs/upload.bbs").st_mode & 07777, 0640u);
-}
-
-TEST_F(PosixFileSystemTest, DiscardedReplacementLeavesTheFileAndNoTrace) {
-    put("bbs/upload.bbs", "old bulletin");
-    const OpenResult replacement = replacing(dosRoot + "\\BBS\\UPLOAD.BBS");
-    ASSERT_EQ(replacement.error, HostError::None);
-    EXPECT_EQ(files.write(replacement.handle, "new", 3).count, 3u);
-    files.discard(replacement.handle);
-    EXPECT_EQ(hostContents("bbs/upload.bbs"), "old bulletin");
-    EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
 }
 
 TEST_F(PosixFileSystemTest, NewFileByReplacementGetsTheModeOfACreatedFile) {
@@ -226,15 +145,6 @@ TEST_F(PosixFileSystemTest, NameThatLeadsElsewhereSinceTheCheckIsNotReplaced) {
     EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
 }
 
-// A new file is made only where there is still none: a file that came meanwhile stays.
-TEST_F(PosixFileSystemTest, NewFileIsNotMadeOverOneThatCameSinceTheCheck) {
-    put("bbs/other.txt", "");
-    put("bbs/upload.bbs", "came meanwhile");
-    EXPECT_EQ(files.openForReplacement(dosRoot + "\\BBS\\UPLOAD.BBS", std::nullopt).error,
-              HostError::SharingConflict);
-    EXPECT_EQ(hostContents("bbs/upload.bbs"), "came meanwhile");
-}
-
 TEST_F(PosixFileSystemTest, OwnerAndGroupOfTheReplacedFileAreKept) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root gives a file away";
@@ -268,7 +178,7 @@ TEST_F(PosixFileSystemTest, ReplacementRefusedWhereTheFolderTakesNoNewFile) {
     EXPECT_EQ(entries("bbs"), std::vector<std::string>{"upload.bbs"});
 }
 
-TEST_F(PosixFileSystemTest, EveryNameOfAFileGivesTheSameIdentity) {
+TEST_F(PosixFileSystemTest, EveryLinkToAFileGivesTheSameIdentity) {
     put("log/callers.log", "log");
     put("log/other.log", "log");
     fsys::create_hard_link(root / "log/callers.log", root / "log/hard.log");
@@ -281,7 +191,6 @@ TEST_F(PosixFileSystemTest, EveryNameOfAFileGivesTheSameIdentity) {
         return found;
     };
     ASSERT_TRUE(identity("CALLERS.LOG").has_value());
-    EXPECT_EQ(identity("callers.log"), identity("CALLERS.LOG"));
     EXPECT_EQ(identity("HARD.LOG"), identity("CALLERS.LOG"));
     EXPECT_EQ(identity("SOFT.LOG"), identity("CALLERS.LOG"));
     EXPECT_NE(identity("OTHER.LOG"), identity("CALLERS.LOG"));
@@ -304,50 +213,6 @@ TEST_F(PosixFileSystemTest, BlockDeviceIsNeverOpenedForWriting) {
     EXPECT_EQ(files.create("C:" + upper(device)).error, HostError::AccessDenied);
 }
 
-// The best answer to a name wins, whatever the order of the folder's entries: the
-// exact spelling, then the same letters in another case, then a longer host name
-// whose DOS form the name is. A backup with a longer name never stands in for the file.
-TEST_F(PosixFileSystemTest, BestHostMatchWins) {
-    put("mwork/callers.log", "log");
-    put("mwork/Callers.logs", "backup");
-    put("tex/report.tex", "short");
-    put("tex/REPORT.TEXT", "long");
-    put("exact/data.txt", "lower");
-    put("exact/DATA.TXT", "exact");
-    put("exact/Data.Txt", "mixed");
-    put("longer/README.MARKDOWN", "upper");
-    EXPECT_EQ(readAll(dosRoot + "\\MWORK\\CALLERS.LOG"), "log");
-    EXPECT_EQ(readAll(dosRoot + "\\TEX\\REPORT.TEX"), "short");
-    EXPECT_EQ(readAll(dosRoot + "\\EXACT\\DATA.TXT"), "exact");
-    EXPECT_EQ(readAll(dosRoot + "\\LONGER\\README.MAR"), "upper");
-    const OpenResult written = files.openForWriting(dosRoot + "\\TEX\\REPORT.TEX");
-    ASSERT_EQ(written.error, HostError::None);
-    EXPECT_EQ(files.write(written.handle, "SHORT", 5).count, 5u);
-    EXPECT_EQ(files.close(written.handle), HostError::None);
-    EXPECT_EQ(hostContents("tex/report.tex"), "SHORT");
-    EXPECT_EQ(hostContents("tex/REPORT.TEXT"), "long");
-}
-
-// Two entries tied for the best answer make the name ambiguous: a file is not found
-// (and a new one is made under the DOS name), a folder on the way is a missing path.
-TEST_F(PosixFileSystemTest, TiedHostMatchesAreNotFound) {
-    put("tie/upload.bbs", "one");
-    put("tie/Upload.bbs", "two");
-    put("dos/report.text", "one");
-    put("dos/Report.texts", "two");
-    put("Folder/x.txt", "one");
-    put("folder/x.txt", "two");
-    EXPECT_EQ(files.openForReading(dosRoot + "\\TIE\\UPLOAD.BBS").error, HostError::NotFound);
-    EXPECT_EQ(files.openForReading(dosRoot + "\\DOS\\REPORT.TEX").error, HostError::NotFound);
-    EXPECT_EQ(files.openForReading(dosRoot + "\\FOLDER\\X.TXT").error, HostError::PathNotFound);
-    const OpenResult created = files.create(dosRoot + "\\TIE\\UPLOAD.BBS");
-    ASSERT_EQ(created.error, HostError::None);
-    EXPECT_EQ(files.close(created.handle), HostError::None);
-    EXPECT_TRUE(fsys::exists(root / "tie/UPLOAD.BBS"));
-    EXPECT_EQ(hostContents("tie/upload.bbs"), "one");
-    EXPECT_EQ(hostContents("tie/Upload.bbs"), "two");
-}
-
 // Each drive given is a host folder; C: is "/" unless it is given. A ".." that would
 // climb above a drive's folder is never followed.
 TEST_F(PosixFileSystemTest, DrivesAreTheirHostFolders) {
@@ -356,8 +221,8 @@ TEST_F(PosixFileSystemTest, DrivesAreTheirHostFolders) {
     put("outside.txt", "outside");
     PosixFileSystem drives(
         {{'C', (root / "dosbox/c").string()}, {'D', (root / "dosbox/d").string()}});
-    EXPECT_EQ(readAll("C:\\TRIBBS\\MWORK\\CALLERS.LOG", drives), "c");
-    EXPECT_EQ(readAll("D:\\X.TXT", drives), "d");
+    EXPECT_EQ(fchron::readAll(drives, "C:\\TRIBBS\\MWORK\\CALLERS.LOG"), "c");
+    EXPECT_EQ(fchron::readAll(drives, "D:\\X.TXT"), "d");
     EXPECT_EQ(drives.openForReading("D:\\..\\..\\OUTSIDE.TXT").error, HostError::PathNotFound);
     EXPECT_EQ(drives.openForReading("E:\\X.TXT").error, HostError::PathNotFound);
     EXPECT_EQ(drives.currentDirectory('D'), "");
@@ -389,43 +254,15 @@ TEST_F(PosixFileSystemTest, RelativeNamesStartAtTheWorkingFolder) {
     EXPECT_TRUE(fsys::exists(root / odd / "run/UPLOAD.BBS"));
 }
 
-// What a name leads to, found as opening finds it, with nothing opened or made.
-TEST_F(PosixFileSystemTest, LookUpTellsWhereANameLeads) {
+// What a name leads to on this host: the file's inode, a device, a drive not given.
+TEST_F(PosixFileSystemTest, LookUpTellsWhatANameLeadsToOnThisHost) {
     put("tribbs/mwork/callers.log", "0123456789");
-    put("tribbs/bulletin/upload.bbs", "");
-    put("tribbs/bulletin/Upload.bbs", "");
     const HostEntry log = files.lookUp(dosRoot + "\\TRIBBS\\MWORK\\CALLERS.LOG");
     EXPECT_EQ(log.kind, HostEntry::Kind::File);
     EXPECT_EQ(log.hostPath, (root / "tribbs/mwork/callers.log").string());
-    EXPECT_EQ(log.size, 10u);
-    EXPECT_TRUE(log.writable);
-    EXPECT_TRUE(log.folderWritable);
     struct stat status {};
     ASSERT_EQ(::stat(log.hostPath.c_str(), &status), 0);
     EXPECT_EQ(log.inode, status.st_ino);
-
-    const HostEntry folder = files.lookUp(dosRoot + "\\TRIBBS ");
-    EXPECT_EQ(folder.kind, HostEntry::Kind::Missing);
-    EXPECT_EQ(folder.hostPath, root.string());
-    EXPECT_EQ(folder.missingPart, "TRIBBS ");
-    EXPECT_EQ(folder.nearMatches, std::vector<std::string>{"tribbs"});
-    EXPECT_FALSE(folder.ambiguous);
-
-    const HostEntry deeper = files.lookUp(dosRoot + "\\TRIBBS\\NOWHERE\\CALLERS.LOG");
-    EXPECT_EQ(deeper.hostPath, (root / "tribbs").string());
-    EXPECT_EQ(deeper.missingPart, "NOWHERE");
-    EXPECT_FALSE(deeper.folderExists);
-
-    const HostEntry tie = files.lookUp(dosRoot + "\\TRIBBS\\BULLETIN\\UPLOAD.BBS");
-    EXPECT_EQ(tie.kind, HostEntry::Kind::Missing);
-    EXPECT_TRUE(tie.folderExists);
-    EXPECT_TRUE(tie.ambiguous);
-    EXPECT_EQ(tie.nearMatches, (std::vector<std::string>{"Upload.bbs", "upload.bbs"}));
-
-    const HostEntry notFolder = files.lookUp(dosRoot + "\\TRIBBS\\MWORK\\CALLERS.LOG\\X");
-    EXPECT_EQ(notFolder.hostPath, log.hostPath);
-    EXPECT_EQ(notFolder.missingPart, "");
-
     EXPECT_EQ(files.lookUp(dosRoot).kind, HostEntry::Kind::Folder);
     EXPECT_EQ(files.lookUp("C:\\DEV\\NULL").kind, HostEntry::Kind::CharacterDevice);
     EXPECT_EQ(files.lookUp("D:\\X").kind, HostEntry::Kind::NoSuchDrive);
@@ -445,34 +282,25 @@ TEST_F(PosixFileSystemTest, CharacterDevicesAreRecognised) {
     EXPECT_EQ(files.close(plain.handle), HostError::None);
 }
 
-TEST_F(PosixFileSystemTest, RegularFileIsReadAheadAndHandedOutUnchanged) {
-    std::string bytes(2 * PosixFileSystem::readAheadSize + 1000, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>(i % 253);
-    }
+// One request takes a whole piece from the host, and none is made while it lasts.
+TEST_F(PosixFileSystemTest, RegularFileIsReadAheadOneRequestAPiece) {
+    const std::string bytes(2 * PosixFileSystem::readAheadSize + 1000, 'r');
     put("big.log", bytes);
     const OpenResult opened = files.openForReading(dosRoot + "\\BIG.LOG");
     ASSERT_EQ(opened.error, HostError::None);
     char first[512];
     ASSERT_EQ(files.read(opened.handle, first, sizeof first).count, sizeof first);
-    // One request took a whole piece from the host.
     EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
               static_cast<off_t>(PosixFileSystem::readAheadSize));
-    // The rest of the piece is handed out where it lies, without another request.
     char buffer[512];
     const std::size_t rest = PosixFileSystem::readAheadSize - sizeof first;
-    const ReadView readAhead = files.readView(opened.handle, buffer, 2 * rest);
-    EXPECT_EQ(readAhead.error, HostError::None);
-    EXPECT_EQ(readAhead.bytes, std::string_view(bytes).substr(sizeof first, rest));
+    EXPECT_EQ(files.readView(opened.handle, buffer, 2 * rest).bytes.size(), rest);
     EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
               static_cast<off_t>(PosixFileSystem::readAheadSize));
-    // With none left, the next piece is read.
-    const ReadView next = files.readView(opened.handle, buffer, 1000);
-    EXPECT_EQ(next.bytes, std::string_view(bytes).substr(PosixFileSystem::readAheadSize, 1000));
+    EXPECT_EQ(files.readView(opened.handle, buffer, 1000).bytes.size(), 1000u);
     EXPECT_EQ(::lseek(opened.handle, 0, SEEK_CUR),
               static_cast<off_t>(2 * PosixFileSystem::readAheadSize));
     EXPECT_EQ(files.close(opened.handle), HostError::None);
-    EXPECT_EQ(readAll(dosRoot + "\\BIG.LOG"), bytes);
 }
 
 // A pipe hands over what has been written so far; nothing is taken from it before it

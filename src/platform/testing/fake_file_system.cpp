@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/dos_name.h"
+#include "platform/drive_search.h"
 
 namespace fchron {
 
@@ -15,7 +16,92 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+std::string upperKey(std::string key) {
+    for (char& c : key) {
+        c = upperAscii(c);
+    }
+    return key;
+}
+
 }  // namespace
+
+// The store's keys are its host paths: "C:" the root, "\\" between the parts.
+struct FakeFileSystem::Folders {
+    using Path = std::string;
+    static constexpr char separator = '\\';
+
+    const FakeFileSystem& files;
+
+    std::optional<Path> driveFolder(char drive) const {
+        return upperAscii(drive) == 'C' ? std::optional<Path>("C:") : std::nullopt;
+    }
+    bool has(const Path& key) const {
+        return files.files_.contains(key) || files.directories_.contains(key);
+    }
+    std::optional<Path> exactEntry(const Path& folder, const std::string& component) const {
+        return has(join(folder, component)) ? std::optional<Path>(component) : std::nullopt;
+    }
+    HostError listFolder(const Path& folder, const FolderVisit<Path>& visit) const {
+        const auto visitChild = [&](const std::string& key) {
+            if (key != folder && parentOf(key) == folder) {
+                const std::string name = key.substr(folder.size() + 1);
+                visit(name, name);
+            }
+        };
+        for (const std::string& key : files.directories_) {
+            visitChild(key);
+        }
+        for (const auto& [key, node] : files.files_) {
+            visitChild(key);
+        }
+        return HostError::None;
+    }
+    // A relative name starts at the current directory of drive C.
+    Path join(const Path& folder, const Path& name) const {
+        if (folder == ".") {
+            return name == ".." ? parentOf(*workingFolder()) : join(*workingFolder(), name);
+        }
+        return folder + separator + name;
+    }
+    Path hostNameOf(const std::string& component) const { return component; }
+    FolderCheck checkFolder(const Path& path) const {
+        return files.directories_.contains(path) ? FolderCheck::Folder : FolderCheck::NoFolder;
+    }
+
+    std::optional<Path> workingFolder() const {
+        return files.currentDirectory_.empty() ? "C:" : "C:\\" + files.currentDirectory_;
+    }
+    std::string bytesOf(const Path& path) const { return path; }
+    bool mayMakeEntryIn(const Path& folder) const {
+        return !files.closedToNewFiles_.contains(folder);
+    }
+    HostError forecastNewFile(const Path&) const { return HostError::None; }
+    // Who owns what, and who the run is, the store cannot tell.
+    std::string runsAs() const { return {}; }
+    std::string ownershipAt(const Path&) const { return {}; }
+    void describe(const Path& path, HostEntry& entry) const {
+        const auto found = files.files_.find(path);
+        if (found == files.files_.end()) {
+            entry.kind = HostEntry::Kind::Folder;
+            entry.writable = mayMakeEntryIn(path);
+        } else {
+            const Node& node = found->second;
+            entry.kind =
+                node.characterDevice ? HostEntry::Kind::CharacterDevice : HostEntry::Kind::File;
+            entry.size = node.bytes.size();
+            entry.writable = !node.readOnly;
+            const FileIdentity identity = *files.identityAt(path);
+            entry.device = identity.device;
+            entry.inode = identity.inode;
+        }
+        entry.readable = true;
+        entry.folderWritable = mayMakeEntryIn(parentOf(path));
+    }
+};
+
+FakeFileSystem::Folders FakeFileSystem::folders() const {
+    return {*this};
+}
 
 FakeFileSystem::FakeFileSystem() {
     directories_.insert("C:");
@@ -34,7 +120,7 @@ std::string FakeFileSystem::keyOf(const std::string& name) {
             key += '\\';
             separatorDue = false;
         }
-        key += upperAscii(c);
+        key += c;
     }
     return key;
 }
@@ -69,9 +155,20 @@ void FakeFileSystem::stamp(Node& node) {
 }
 
 void FakeFileSystem::setReadOnly(const std::string& name, bool readOnly) {
-    if (const auto found = files_.find(keyOf(name)); found != files_.end()) {
-        found->second.readOnly = readOnly;
+    if (const std::optional<std::string> key = fileKeyOf(name)) {
+        files_[*key].readOnly = readOnly;
     }
+}
+
+void FakeFileSystem::moveFile(const std::string& from, const std::string& to) {
+    auto node = files_.extract(keyOf(from));
+    if (node.empty()) {
+        return;
+    }
+    node.key() = keyOf(to);
+    addDirectory(parentOf(node.key()));
+    files_.erase(node.key());
+    files_.insert(std::move(node));
 }
 
 void FakeFileSystem::refuseNewFiles(const std::string& directory) {
@@ -97,21 +194,21 @@ void FakeFileSystem::addDevice(HostDevice device, std::string input) {
 }
 
 void FakeFileSystem::failNext(Op op, HostError error, const std::string& name) {
-    rules_.push_back(Rule{op, keyOf(name), error, std::nullopt, true});
+    rules_.push_back(Rule{op, upperKey(keyOf(name)), error, std::nullopt, true});
 }
 
 void FakeFileSystem::failAlways(Op op, HostError error, const std::string& name) {
-    rules_.push_back(Rule{op, keyOf(name), error, std::nullopt, false});
+    rules_.push_back(Rule{op, upperKey(keyOf(name)), error, std::nullopt, false});
 }
 
 void FakeFileSystem::shortenNext(Op op, std::size_t count, const std::string& name) {
-    rules_.push_back(Rule{op, keyOf(name), HostError::None, count, true});
+    rules_.push_back(Rule{op, upperKey(keyOf(name)), HostError::None, count, true});
 }
 
 void FakeFileSystem::failReadingFrom(const std::string& name, std::size_t offset, HostError error) {
-    if (const auto found = files_.find(keyOf(name)); found != files_.end()) {
-        found->second.unreadableFrom = offset;
-        found->second.unreadableError = error;
+    if (const std::optional<std::string> key = fileKeyOf(name)) {
+        files_[*key].unreadableFrom = offset;
+        files_[*key].unreadableError = error;
     }
 }
 
@@ -124,18 +221,35 @@ void FakeFileSystem::clearFailures() {
     diskLimit_.reset();
 }
 
+std::optional<std::string> FakeFileSystem::fileKeyOf(const std::string& name) const {
+    const Found found = find(name);
+    if (found.error != HostError::None || !files_.contains(found.key)) {
+        return std::nullopt;
+    }
+    return found.key;
+}
+
 bool FakeFileSystem::exists(const std::string& name) const {
-    return files_.contains(keyOf(name));
+    return fileKeyOf(name).has_value();
 }
 
 std::string FakeFileSystem::contents(const std::string& name) const {
-    const auto found = files_.find(keyOf(name));
-    return found == files_.end() ? std::string() : found->second.bytes;
+    const std::optional<std::string> key = fileKeyOf(name);
+    return key ? files_.at(*key).bytes : std::string();
 }
 
 std::string FakeFileSystem::deviceOutput(HostDevice device) const {
     const auto found = devices_.find(device);
     return found == devices_.end() ? std::string() : found->second.bytes;
+}
+
+std::vector<std::string> FakeFileSystem::entries(const std::string& directory) const {
+    std::vector<std::string> names;
+    folders().listFolder(keyOf(directory), [&](std::string name, const std::string&) {
+        names.push_back(std::move(name));
+    });
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::size_t FakeFileSystem::requestCount(Op op) const {
@@ -152,7 +266,7 @@ void FakeFileSystem::resetCounts() {
 FakeFileSystem::Outcome FakeFileSystem::applyRules(Op op, const std::string& name) {
     ++requestCounts_[op];
     for (auto rule = rules_.begin(); rule != rules_.end(); ++rule) {
-        if (rule->op != op || (!rule->name.empty() && rule->name != name)) {
+        if (rule->op != op || (!rule->name.empty() && rule->name != upperKey(name))) {
             continue;
         }
         const Outcome outcome{rule->error, rule->limit};
@@ -172,52 +286,16 @@ std::optional<std::string> FakeFileSystem::currentDirectory(char drive) {
 }
 
 HostEntry FakeFileSystem::lookUp(const std::string& resolvedName) {
-    const std::string key = keyOf(resolvedName);
-    HostEntry entry;
-    if (!key.starts_with("C:")) {
-        entry.kind = HostEntry::Kind::NoSuchDrive;
-        return entry;
-    }
-    if (const auto found = files_.find(key); found != files_.end()) {
-        const Node& node = found->second;
-        entry.kind =
-            node.characterDevice ? HostEntry::Kind::CharacterDevice : HostEntry::Kind::File;
-        entry.hostPath = key;
-        entry.size = node.bytes.size();
-        entry.readable = true;
-        entry.writable = !node.readOnly;
-        entry.folderWritable = true;
-        entry.device = 1;
-        entry.inode = std::hash<std::string>{}(key);
-        return entry;
-    }
-    if (directories_.contains(key)) {
-        entry.kind = HostEntry::Kind::Folder;
-        entry.hostPath = key;
-        return entry;
-    }
-    // The deepest directory on the way, and the part below it that is missing.
-    std::string folder = parentOf(key);
-    while (!folder.empty() && !directories_.contains(folder)) {
-        folder = parentOf(folder);
-    }
-    const std::string below = key.substr(folder.size() + 1);
-    entry.hostPath = folder;
-    entry.missingPart = below.substr(0, below.find('\\'));
-    entry.folderExists = below.find('\\') == std::string::npos;
-    entry.newFilePath = entry.folderExists ? key : std::string();
-    entry.folderWritable = entry.folderExists;
-    return entry;
+    return lookUpOnHost(folders(), resolvedName);
 }
 
-HostError FakeFileSystem::checkFileName(const std::string& key) const {
-    if (directories_.contains(key)) {
-        return HostError::AccessDenied;
+// A directory is found but is no file to open.
+FakeFileSystem::Found FakeFileSystem::find(const std::string& resolvedName) const {
+    const auto found = searchDrive(folders(), resolvedName);
+    if (found.error == HostError::None && directories_.contains(found.path)) {
+        return {HostError::AccessDenied, found.path};
     }
-    if (!directories_.contains(parentOf(key))) {
-        return HostError::PathNotFound;
-    }
-    return HostError::None;
+    return {found.error, found.path};
 }
 
 FileHandle FakeFileSystem::newHandle(Node& node, std::string name, bool readable, bool writable) {
@@ -227,21 +305,19 @@ FileHandle FakeFileSystem::newHandle(Node& node, std::string name, bool readable
 }
 
 OpenResult FakeFileSystem::openFile(Op op, const std::string& resolvedName, bool writable) {
-    const std::string key = keyOf(resolvedName);
-    if (const Outcome outcome = applyRules(op, key); outcome.error != HostError::None) {
+    if (const Outcome outcome = applyRules(op, keyOf(resolvedName));
+        outcome.error != HostError::None) {
         return {outcome.error};
     }
-    if (const HostError error = checkFileName(key); error != HostError::None) {
-        return {error};
+    const Found found = find(resolvedName);
+    if (found.error != HostError::None) {
+        return {found.error};
     }
-    const auto found = files_.find(key);
-    if (found == files_.end()) {
-        return {HostError::NotFound};
-    }
-    if (writable && found->second.readOnly) {
+    Node& node = files_.at(found.key);
+    if (writable && node.readOnly) {
         return {HostError::AccessDenied};
     }
-    return {HostError::None, newHandle(found->second, key, !writable, writable)};
+    return {HostError::None, newHandle(node, found.key, !writable, writable)};
 }
 
 OpenResult FakeFileSystem::openForReading(const std::string& resolvedName) {
@@ -253,13 +329,15 @@ OpenResult FakeFileSystem::openForWriting(const std::string& resolvedName) {
 }
 
 OpenResult FakeFileSystem::create(const std::string& resolvedName) {
-    const std::string key = keyOf(resolvedName);
-    if (const Outcome outcome = applyRules(Op::Create, key); outcome.error != HostError::None) {
+    if (const Outcome outcome = applyRules(Op::Create, keyOf(resolvedName));
+        outcome.error != HostError::None) {
         return {outcome.error};
     }
-    if (const HostError error = checkFileName(key); error != HostError::None) {
-        return {error};
+    const Found found = find(resolvedName);
+    if (found.error != HostError::None && found.error != HostError::NotFound) {
+        return {found.error};
     }
+    const std::string& key = found.key;
     if (!files_.contains(key) && closedToNewFiles_.contains(parentOf(key))) {
         return {HostError::AccessDenied};
     }
@@ -278,14 +356,15 @@ OpenResult FakeFileSystem::create(const std::string& resolvedName) {
 
 OpenResult FakeFileSystem::openForReplacement(const std::string& resolvedName,
                                               std::optional<FileHandle> replaced) {
-    const std::string key = keyOf(resolvedName);
-    const Outcome outcome = applyRules(Op::OpenForReplacement, key);
+    const Outcome outcome = applyRules(Op::OpenForReplacement, keyOf(resolvedName));
     if (outcome.error != HostError::None) {
         return {outcome.error};
     }
-    if (const HostError error = checkFileName(key); error != HostError::None) {
-        return {error};
+    const Found found = find(resolvedName);
+    if (found.error != HostError::None && found.error != HostError::NotFound) {
+        return {found.error};
     }
+    const std::string& key = found.key;
     if (closedToNewFiles_.contains(parentOf(key))) {
         return {HostError::AccessDenied};
     }
@@ -322,7 +401,7 @@ FakeFileSystem::Handle* FakeFileSystem::findHandle(FileHandle handle) {
     return found == handles_.end() ? nullptr : &found->second;
 }
 
-TransferResult FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
+TransferResult FakeFileSystem::request(FileHandle handle, char* buffer, std::size_t size) {
     readSizes_.push_back(size);
     Handle* open = findHandle(handle);
     const Outcome outcome = applyRules(Op::Read, open ? open->name : std::string());
@@ -348,22 +427,53 @@ TransferResult FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t
     return {HostError::None, count};
 }
 
+bool FakeFileSystem::readsAhead(const Handle* open) const {
+    return pieceSize_ != 0 && open && !open->node->characterDevice;
+}
+
+// The next piece, with one request, once the last is handed out; a piece of no bytes
+// at the end of the data.
+TransferResult FakeFileSystem::nextPiece(FileHandle handle, Handle& open) {
+    if (open.pieceNext < open.piece.size()) {
+        return {HostError::None, open.piece.size() - open.pieceNext};
+    }
+    std::vector<char> piece(pieceSize_);
+    const TransferResult read = request(handle, piece.data(), piece.size());
+    if (read.error != HostError::None || read.count == 0) {
+        return read;
+    }
+    piece.resize(read.count);
+    open.piece = std::move(piece);
+    open.pieceNext = 0;
+    return read;
+}
+
+TransferResult FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
+    Handle* open = findHandle(handle);
+    if (!readsAhead(open)) {
+        return request(handle, buffer, size);
+    }
+    open->handedOut = std::vector<char>();
+    if (const TransferResult piece = nextPiece(handle, *open);
+        piece.error != HostError::None || piece.count == 0) {
+        return piece;
+    }
+    const std::size_t count = std::min(size, open->piece.size() - open->pieceNext);
+    std::copy_n(open->piece.begin() + static_cast<std::ptrdiff_t>(open->pieceNext), count, buffer);
+    open->pieceNext += count;
+    return {HostError::None, count};
+}
+
 ReadView FakeFileSystem::readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
     Handle* open = findHandle(handle);
-    if (pieceSize_ == 0 || !open || open->node->characterDevice) {
+    if (!readsAhead(open)) {
         return FileSystem::readView(handle, buffer, most);
     }
     // What was handed out last goes, so that a view kept past the next request is caught.
     open->handedOut = std::vector<char>();
-    if (open->pieceNext == open->piece.size()) {
-        std::vector<char> piece(pieceSize_);
-        const TransferResult read = this->read(handle, piece.data(), piece.size());
-        if (read.error != HostError::None || read.count == 0) {
-            return {read.error};
-        }
-        piece.resize(read.count);
-        open->piece = std::move(piece);
-        open->pieceNext = 0;
+    if (const TransferResult piece = nextPiece(handle, *open);
+        piece.error != HostError::None || piece.count == 0) {
+        return {piece.error};
     }
     const auto next = open->piece.begin() + static_cast<std::ptrdiff_t>(open->pieceNext);
     const std::size_t count = std::min(most, open->piece.size() - open->pieceNext);

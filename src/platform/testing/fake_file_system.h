@@ -14,8 +14,10 @@ namespace fchron {
 
 // An in-memory file system for tests: drive C only, with a current directory
 // ("DATA" unless set otherwise), directories, files and devices, and any refusal
-// on demand. Names are taken the way the host would find them: letter case and
-// runs of separators do not matter, "\" and "/" both separate.
+// on demand. Names are kept as they are added ("\" and "/" both separate, a run of
+// separators counts as one) and found as the hosts find them, by the same name search:
+// the best entry of each folder answers each component (the exact spelling, the same
+// letters in another case, a longer name of that DOS form), and a tie is no answer.
 //
 //   FakeFileSystem fs;
 //   fs.addFile("C:\\DATA\\FCHRON.CFG", "BBS\r\nC:\\TRIBBS\r\n");
@@ -45,6 +47,9 @@ class FakeFileSystem : public FileSystem {
     // Adds or replaces a file; the directories on its path come into being with it.
     void addFile(const std::string& name, std::string bytes);
     void setReadOnly(const std::string& name, bool readOnly = true);  // an added file
+    // An added file given another name, as another program would move it: a handle open
+    // on it stays on it.
+    void moveFile(const std::string& from, const std::string& to);
     // A folder that takes no new file: creation and replacement are refused there.
     void refuseNewFiles(const std::string& directory);
     // A name that opens as a character device: reads deliver `input`, writes are
@@ -67,10 +72,10 @@ class FakeFileSystem : public FileSystem {
     void failReadingFrom(const std::string& name, std::size_t offset, HostError error);
     // Disk files together may hold at most `bytes`; a write beyond is short.
     void limitDisk(std::size_t bytes);
-    // Disk files are read ahead, as the POSIX host reads them: readView reads a piece of
-    // `pieceSize` bytes with one Read request when it has none left, and hands out up to
-    // the `most` asked for of it, each time in storage of its own that the next readView
-    // frees. The refusals, short reads and unreadable places apply to the pieces. 0, as
+    // Disk files are read ahead, as the hosts read them: read and readView read a piece of
+    // `pieceSize` bytes with one Read request when they have none left; readView hands out
+    // up to the `most` asked for of it, each time in storage of its own that the next
+    // request frees. The refusals, short reads and unreadable places apply to the pieces. 0, as
     // at the start, reads as asked.
     void readAheadInPieces(std::size_t pieceSize) { pieceSize_ = pieceSize; }
     void clearFailures();
@@ -79,6 +84,8 @@ class FakeFileSystem : public FileSystem {
     bool exists(const std::string& name) const;
     std::string contents(const std::string& name) const;  // "" for a missing file
     std::string deviceOutput(HostDevice device) const;
+    // The names in a directory, in byte order, as a listing of it gives them.
+    std::vector<std::string> entries(const std::string& directory) const;
     std::size_t requestCount(Op op) const;
     const std::vector<std::size_t>& readSizes() const { return readSizes_; }  // as asked for
     const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
@@ -151,13 +158,29 @@ class FakeFileSystem : public FileSystem {
         std::optional<std::size_t> limit;
     };
 
+    // The host primitives the name search stands on.
+    struct Folders;
+    Folders folders() const;
+
     static std::string keyOf(const std::string& name);
     static std::string parentOf(const std::string& key);
+    // The key of the file a name finds, if it finds one.
+    std::optional<std::string> fileKeyOf(const std::string& name) const;
     Outcome applyRules(Op op, const std::string& name);
-    HostError checkFileName(const std::string& key) const;
+    // Where a resolved name leads: the key of the file found, or where a new one would
+    // be made (`error` NotFound).
+    struct Found {
+        HostError error = HostError::None;
+        std::string key{};
+    };
+    Found find(const std::string& resolvedName) const;
     OpenResult openFile(Op op, const std::string& resolvedName, bool writable);
     FileHandle newHandle(Node& node, std::string name, bool readable, bool writable);
     Handle* findHandle(FileHandle handle);
+    // One request of the store for bytes, as a host's read() is.
+    TransferResult request(FileHandle handle, char* buffer, std::size_t size);
+    bool readsAhead(const Handle* open) const;
+    TransferResult nextPiece(FileHandle handle, Handle& open);
     // The file a key names now, as identityOf gives it.
     std::optional<FileIdentity> identityAt(const std::string& key) const;
     void stamp(Node& node);

@@ -18,6 +18,7 @@
 #include "files/line_reader.h"
 #include "fuzz_check.h"
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/faulting_file_system.h"
 #include "text/byte_string.h"
 
 namespace fchron {
@@ -177,16 +178,17 @@ void readAllLines(LineReader& reader, ConsumptionCheck& check, std::size_t rawSi
 // The host hands over one to seven bytes a read, sizes taken from the input, for
 // the first reads: every line rule then meets block boundaries, and the full blocks
 // after them start at odd places.
-void shortenReads(FakeFileSystem& fs, std::string_view bytes) {
+void shortenReads(FaultingFileSystem& fs, std::string_view bytes) {
     const std::size_t shortened = std::min<std::size_t>(bytes.size() + 1, 64);
     for (std::size_t read = 0; read < shortened; ++read) {
         const auto size = static_cast<unsigned char>(bytes[read % bytes.size()]);
-        fs.shortenNext(FakeFileSystem::Op::Read, 1 + size % 7);
+        fs.shortenNext(FaultingFileSystem::Op::Read, 1 + size % 7);
     }
 }
 
 void readThrough(Source source, std::string_view bytes) {
     FakeFileSystem fs;
+    FaultingFileSystem faults(fs);
     ByteString name = "fuzz.txt";
     switch (source) {
         case Source::DiskFile:
@@ -195,7 +197,7 @@ void readThrough(Source source, std::string_view bytes) {
         case Source::ShortReads:
             fs.addFile("C:\\DATA\\FUZZ.TXT", std::string(bytes));
             if (!bytes.empty()) {
-                shortenReads(fs, bytes);
+                shortenReads(faults, bytes);
             }
             break;
         case Source::CharacterDevice:
@@ -208,7 +210,7 @@ void readThrough(Source source, std::string_view bytes) {
     }
     const bool disk = source == Source::DiskFile || source == Source::ShortReads;
     const std::string_view raw = disk ? bytes.substr(0, bytes.find(ctrlZ)) : bytes;
-    LineReader reader(fs, [](std::string_view) {});
+    LineReader reader(faults, [](std::string_view) {});
     reader.openForInput(name, fileNumber);
     ConsumptionCheck check(raw, source == Source::SerialPort);
     readAllLines(reader, check, bytes.size(), source != Source::ShortReads);
@@ -260,23 +262,25 @@ void compareWithReadAhead(std::string_view bytes) {
     const bool unreadable = draw.below(3) == 0;
     const std::size_t unreadableFrom = draw.below(bytes.size() + 1);
     const HostError error = draw.below(2) == 0 ? HostError::SharingConflict : HostError::Other;
-    auto makeFile = [&](FakeFileSystem& fs) {
+    auto makeFile = [&](FakeFileSystem& fs, FaultingFileSystem& faults) {
         fs.addFile("C:\\DATA\\FUZZ.TXT", std::string(bytes));
         if (unreadable) {
-            fs.failReadingFrom("C:\\DATA\\FUZZ.TXT", unreadableFrom, error);
+            faults.failReadingFrom("C:\\DATA\\FUZZ.TXT", unreadableFrom, error);
         }
     };
     FakeFileSystem direct;
-    makeFile(direct);
+    FaultingFileSystem directFaults(direct);
+    makeFile(direct, directFaults);
     FakeFileSystem host;
-    makeFile(host);
+    FaultingFileSystem hostFaults(host);
+    makeFile(host, hostFaults);
     // The host delivers short pieces now and then.
     for (std::size_t read = 0; read < 16; ++read) {
-        host.shortenNext(FakeFileSystem::Op::Read,
-                         draw.below(2) == 0 ? pieceSize : 1 + draw.below(pieceSize));
+        hostFaults.shortenNext(FaultingFileSystem::Op::Read,
+                               draw.below(2) == 0 ? pieceSize : 1 + draw.below(pieceSize));
     }
     host.readAheadInPieces(pieceSize);
-    require(transcript(direct, bytes.size()) == transcript(host, bytes.size()),
+    require(transcript(directFaults, bytes.size()) == transcript(hostFaults, bytes.size()),
             "read ahead, the reader gave other lines, end tests or failures");
     require(host.openHandleCount() == 0, "closeAll left a handle open");
 }

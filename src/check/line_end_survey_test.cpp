@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/faulting_file_system.h"
 
 namespace fchron {
 namespace {
@@ -34,10 +35,11 @@ TEST(LineEndSurveyTest, EndsAreCountedUpToCtrlZAcrossBlocks) {
 
 TEST(LineEndSurveyTest, AnUnreadableFileHasNoSurvey) {
     FakeFileSystem fs;
-    EXPECT_FALSE(surveyLineEnds(fs, "C:\\DATA\\MISSING.TXT"));
+    FaultingFileSystem faults(fs);
+    EXPECT_FALSE(surveyLineEnds(faults, "C:\\DATA\\MISSING.TXT"));
     fs.addFile("C:\\DATA\\F.TXT", "a\r\n");
-    fs.failNext(FakeFileSystem::Op::Read, HostError::DeviceFailure);
-    EXPECT_FALSE(surveyLineEnds(fs, "C:\\DATA\\F.TXT"));
+    faults.failNext(FaultingFileSystem::Op::Read, HostError::DeviceFailure);
+    EXPECT_FALSE(surveyLineEnds(faults, "C:\\DATA\\F.TXT"));
     EXPECT_EQ(fs.openHandleCount(), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include "files/line_reader.h"
 #include "files/text_writer.h"
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/faulting_file_system.h"
 
 namespace fchron {
 namespace {
@@ -24,7 +25,8 @@ RunFailure failureOf(Operation operation) {
 class FileCauseTest : public testing::Test {
   protected:
     FakeFileSystem files;
-    LineReader reader{files, nullptr};
+    FaultingFileSystem faults{files};
+    LineReader reader{faults, nullptr};
 };
 
 TEST_F(FileCauseTest, OpeningNamesTheResolvedNameAndWhereItLed) {
@@ -61,15 +63,15 @@ TEST_F(FileCauseTest, ReadingWritingAndClosingNameTheOpenFile) {
 
     files.addFile("C:\\DATA\\LOG.TXT", std::string(600, 'x'));
     reader.openForInput("log.txt", 1);
-    files.failNext(FakeFileSystem::Op::Read, HostError::DeviceFailure);
+    faults.failNext(FakeFileSystem::Op::Read, HostError::DeviceFailure);
     EXPECT_EQ(failureOf([&] { reader.atEnd(1); }).cause()->action, FileAction::Read);
-    files.failNext(FakeFileSystem::Op::Close, HostError::DeviceFailure);
+    faults.failNext(FakeFileSystem::Op::Close, HostError::DeviceFailure);
     failure = failureOf([&] { reader.closeAll(); });
     EXPECT_EQ(failure.cause()->action, FileAction::Close);
     EXPECT_EQ(failure.cause()->fileName, "C:\\DATA\\LOG.TXT");
 
     // A full disk frees the file before the failure comes out; the name was kept.
-    files.limitDisk(700);
+    faults.limitDisk(700);
     reader.openForOutput("up.bbs", 1);
     TextWriter writer(reader);
     failure = failureOf([&] {
@@ -84,7 +86,7 @@ TEST_F(FileCauseTest, ReadingWritingAndClosingNameTheOpenFile) {
 
     reader.openForOutput("up.bbs", 1);
     writer.writeText(1, std::string(100, 'z'));
-    files.failNext(FakeFileSystem::Op::Write, HostError::SharingConflict);
+    faults.failNext(FakeFileSystem::Op::Write, HostError::SharingConflict);
     EXPECT_EQ(failureOf([&] { reader.closeAll(); }).cause()->action, FileAction::Write);
 }
 

@@ -14,6 +14,7 @@
 #include "failure/failure_test_support.h"
 #include "failure/run_failure.h"
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/faulting_file_system.h"
 
 namespace fchron {
 namespace {
@@ -40,7 +41,8 @@ std::vector<ByteString> readAll(LineReader& reader) {
 class LineReaderTest : public ::testing::Test {
   protected:
     FakeFileSystem fs;
-    LineReader reader{fs, nullptr};
+    FaultingFileSystem faults{fs};
+    LineReader reader{faults, nullptr};
 
     void openLog(const std::string& bytes) {
         fs.addFile(logName, bytes);
@@ -202,10 +204,11 @@ constexpr std::size_t readAheadPieces[] = {0, 3, 511, 513, 700, largestBlockSize
 Transcript readCase(const LineCase& c, std::size_t piece, ReadWay way,
                     std::size_t unreadableFrom = std::string::npos) {
     FakeFileSystem caseFs;
+    FaultingFileSystem caseFaults(caseFs);
     caseFs.addFile(logName, c.bytes);
-    caseFs.failReadingFrom(logName, unreadableFrom, HostError::SharingConflict);
+    caseFaults.failReadingFrom(logName, unreadableFrom, HostError::SharingConflict);
     caseFs.readAheadInPieces(piece);
-    LineReader caseReader(caseFs, nullptr);
+    LineReader caseReader(caseFaults, nullptr);
     caseReader.openForInput(logName, 1);
     Transcript steps = transcriptOf(caseReader, way, c.bytes.size());
     caseReader.closeAll();
@@ -374,7 +377,7 @@ TEST_F(LineReaderTest, TooLongLineFailsAsSoonAsItsByte32768Arrives) {
 
 TEST_F(LineReaderTest, ShortReadsAreJoinedIntoLines) {
     openLog("first line\r\nsecond\r\n");
-    fs.shortenNext(Op::Read, 3);
+    faults.shortenNext(Op::Read, 3);
     EXPECT_EQ(readAllLines(), (std::vector<ByteString>{"first line", "second"}));
 }
 
@@ -431,7 +434,7 @@ TEST_F(LineReaderTest, ReadsThatMayWaitAreAnnouncedEachBeforeItIsMade) {
 
 TEST_F(LineReaderTest, RawModeRefusedFailsWith57AndLeavesTheNumberFree) {
     fs.addCharacterDevice("C:\\DATA\\AUX");
-    fs.failNext(Op::SetRawMode, HostError::Other);
+    faults.failNext(Op::SetRawMode, HostError::Other);
     EXPECT_EQ(failureNumberOf([&] { reader.openForInput("aux", 1); }), failure::DeviceIoError);
     EXPECT_EQ(reader.openFile(1), nullptr);
     EXPECT_EQ(fs.openHandleCount(), 0u);
@@ -457,14 +460,15 @@ TEST_F(LineReaderTest, RefusedBlockReadFailsAndLeavesTheFileOpen) {
             SCOPED_TRACE(std::to_string(static_cast<int>(c.error)) +
                          (device ? " device" : " file"));
             FakeFileSystem caseFs;
+            FaultingFileSystem caseFaults(caseFs);
             if (device) {
                 caseFs.addCharacterDevice(logName, "A\r\n");
             } else {
                 caseFs.addFile(logName, "A\r\n");
             }
-            LineReader caseReader(caseFs, nullptr);
+            LineReader caseReader(caseFaults, nullptr);
             caseReader.openForInput(logName, 1);
-            caseFs.failNext(Op::Read, c.error);
+            caseFaults.failNext(Op::Read, c.error);
             EXPECT_EQ(failureNumberOf([&] { caseReader.readLine(1); }),
                       device ? c.forDevice : c.forFile);
             // Nothing was taken, so the line is still there.
@@ -494,7 +498,7 @@ TEST_F(LineReaderTest, OpenForInputRefusalsAreMappedAndLeaveTheNumberFree) {
     fs.addFile(logName, "A\r\n");
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.error));
-        fs.failNext(c.op, c.error);
+        faults.failNext(c.op, c.error);
         EXPECT_EQ(failureNumberOf([&] { reader.openForInput("callers.log", 1); }), c.expected);
         EXPECT_EQ(reader.openFile(1), nullptr);
     }
@@ -537,10 +541,11 @@ TEST_F(LineReaderTest, OpenForOutputRefusalsAreMappedByStep) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.refusals.back().op)) + " " +
                      std::to_string(static_cast<int>(c.refusals.back().error)));
         FakeFileSystem caseFs;
+        FaultingFileSystem caseFaults(caseFs);
         for (const OpenCase& refusal : c.refusals) {
-            caseFs.failNext(refusal.op, refusal.error);
+            caseFaults.failNext(refusal.op, refusal.error);
         }
-        LineReader caseReader(caseFs, nullptr);
+        LineReader caseReader(caseFaults, nullptr);
         EXPECT_EQ(failureNumberOf([&] { caseReader.openForOutput("upload.bbs", 1); }), c.expected);
         EXPECT_EQ(caseReader.openFile(1), nullptr);
         EXPECT_EQ(caseFs.openHandleCount(), 0u);
@@ -617,7 +622,7 @@ TEST_F(LineReaderTest, CloseAllClosesEverythingAndWithNothingOpenDoesNothing) {
 TEST_F(LineReaderTest, FailedLastWriteClosesThatFileAndLeavesLaterOnesOpen) {
     reader.openForOutput("first.txt", 1);
     reader.openForOutput("second.txt", 2);
-    fs.failNext(Op::Write, HostError::SharingConflict, "C:\\DATA\\FIRST.TXT");
+    faults.failNext(Op::Write, HostError::SharingConflict, "C:\\DATA\\FIRST.TXT");
     EXPECT_EQ(failureNumberOf([&] { reader.closeAll(); }), failure::PermissionDenied);
     EXPECT_EQ(reader.openFile(1), nullptr);
     EXPECT_NE(reader.openFile(2), nullptr);
@@ -627,7 +632,7 @@ TEST_F(LineReaderTest, FailedLastWriteClosesThatFileAndLeavesLaterOnesOpen) {
 
 TEST_F(LineReaderTest, CriticalErrorAtClosingFreesTheNumberFirst) {
     openLog("A\r\n");
-    fs.failNext(Op::Close, HostError::NotReady);
+    faults.failNext(Op::Close, HostError::NotReady);
     EXPECT_EQ(failureNumberOf([&] { reader.closeAll(); }), failure::DiskNotReady);
     EXPECT_EQ(reader.openFile(1), nullptr);
     reader.closeAll();

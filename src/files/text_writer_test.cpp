@@ -8,6 +8,7 @@
 #include "failure/failure_test_support.h"
 #include "failure/run_failure.h"
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/faulting_file_system.h"
 
 namespace fchron {
 namespace {
@@ -21,8 +22,9 @@ const std::string bulletinName = "C:\\DATA\\UPLOAD.BBS";
 class TextWriterTest : public ::testing::Test {
   protected:
     FakeFileSystem fs;
+    FaultingFileSystem faults{fs};
     std::vector<std::string> screen;
-    LineReader files{fs, [this](std::string_view bytes) { screen.emplace_back(bytes); }};
+    LineReader files{faults, [this](std::string_view bytes) { screen.emplace_back(bytes); }};
     TextWriter writer{files};
 
     void openBulletin() { files.openForOutput("upload.bbs", 1); }
@@ -115,14 +117,15 @@ TEST_F(TextWriterTest, FailedBlockWritesByTable) {
     for (const WriteFailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeFileSystem caseFs;
-        LineReader caseFiles(caseFs, nullptr);
+        FaultingFileSystem caseFaults(caseFs);
+        LineReader caseFiles(caseFaults, nullptr);
         TextWriter caseWriter(caseFiles);
         caseFiles.openForOutput(bulletinName, 1);
         caseWriter.writeText(1, firstBlock + secondBlock);
         if (c.error == HostError::None) {
-            caseFs.limitDisk(700);
+            caseFaults.limitDisk(700 - firstBlock.size());  // the first block is on the disk
         } else {
-            caseFs.failNext(Op::Write, c.error);
+            caseFaults.failNext(Op::Write, c.error);
         }
         // The byte after the second block sends it.
         EXPECT_EQ(failureNumberOf([&] { caseWriter.writeText(1, "z"); }), c.expected);
@@ -153,10 +156,11 @@ TEST_F(TextWriterTest, WriteFailureReportedAtCloseIsTheFailureOfTheWrite) {
     for (const LateCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.error));
         FakeFileSystem caseFs;
-        LineReader caseFiles(caseFs, nullptr);
+        FaultingFileSystem caseFaults(caseFs);
+        LineReader caseFiles(caseFaults, nullptr);
         caseFiles.openForOutput(bulletinName, 1);
         TextWriter(caseFiles).writeLine(1, "line");
-        caseFs.failNext(Op::Close, c.error, bulletinName);
+        caseFaults.failNext(Op::Close, c.error, bulletinName);
         EXPECT_EQ(failureNumberOf([&] { caseFiles.closeAll(); }), c.expected);
         EXPECT_EQ(caseFiles.openFile(1), nullptr);
         EXPECT_EQ(caseFs.openHandleCount(), 0u);
@@ -165,7 +169,7 @@ TEST_F(TextWriterTest, WriteFailureReportedAtCloseIsTheFailureOfTheWrite) {
     // A file read from has nothing to lose: only a failing device counts there.
     fs.addFile("C:\\DATA\\FCHRON.CFG", "x\r\n");
     files.openForInput("fchron.cfg", 1);
-    fs.failNext(Op::Close, HostError::DiskFull);
+    faults.failNext(Op::Close, HostError::DiskFull);
     files.closeAll();
     EXPECT_EQ(files.openFile(1), nullptr);
 }
@@ -173,7 +177,7 @@ TEST_F(TextWriterTest, WriteFailureReportedAtCloseIsTheFailureOfTheWrite) {
 TEST_F(TextWriterTest, FailureAtClosingStillClosesTheFile) {
     openBulletin();
     writer.writeLine(1, "line");
-    fs.failNext(Op::Write, HostError::AccessDenied, bulletinName);
+    faults.failNext(Op::Write, HostError::AccessDenied, bulletinName);
     EXPECT_EQ(failureNumberOf([&] { files.closeAll(); }), failure::PathFileAccessError);
     EXPECT_EQ(files.openFile(1), nullptr);
     EXPECT_EQ(fs.openHandleCount(), 0u);
@@ -234,10 +238,11 @@ TEST_F(WholeOutputTest, EveryFailureLeavesTheFileAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeFileSystem caseFs;
+        FaultingFileSystem caseFaults(caseFs);
         if (c.exists) {
             caseFs.addFile(bulletinName, old);
         }
-        LineReader caseFiles(caseFs, nullptr);
+        LineReader caseFiles(caseFaults, nullptr);
         TextWriter caseWriter(caseFiles);
         const auto writeAndClose = [&] {
             caseFiles.openForOutput(bulletinName, 1, OutputWay::Whole);
@@ -245,9 +250,9 @@ TEST_F(WholeOutputTest, EveryFailureLeavesTheFileAsItWas) {
             caseFiles.closeAll();
         };
         if (c.op == Op::Write && c.error == HostError::None) {
-            caseFs.limitDisk((c.exists ? old.size() : 0) + 700);
+            caseFaults.limitDisk(700);
         } else {
-            caseFs.failNext(c.op, c.error);
+            caseFaults.failNext(c.op, c.error);
         }
         EXPECT_EQ(failureNumberOf(writeAndClose), c.expected);
         // A refused block leaves the file open, as DOS leaves it; the ending drops it.
@@ -339,12 +344,12 @@ TEST_F(CharacterDeviceWriterTest, BytesGoOneAtATimeWithoutCtrlZOrCut) {
 }
 
 TEST_F(CharacterDeviceWriterTest, FailuresAre57AndAShortWriteClosesTheDevice) {
-    fs.failNext(Op::Write, HostError::Other);
+    faults.failNext(Op::Write, HostError::Other);
     EXPECT_EQ(failureNumberOf([&] { writer.writeLine(1, ""); }), failure::DeviceIoError);
     EXPECT_NE(files.openFile(1), nullptr);
-    fs.failNext(Op::Write, HostError::OutOfPaper);
+    faults.failNext(Op::Write, HostError::OutOfPaper);
     EXPECT_EQ(failureNumberOf([&] { writer.writeLine(1, ""); }), failure::OutOfPaper);
-    fs.shortenNext(Op::Write, 0);
+    faults.shortenNext(Op::Write, 0);
     EXPECT_EQ(failureNumberOf([&] { writer.writeLine(1, ""); }), failure::DeviceIoError);
     EXPECT_EQ(files.openFile(1), nullptr);
     EXPECT_EQ(fs.openHandleCount(), 0u);

@@ -9,6 +9,7 @@
 
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/faulting_file_system.h"
 #include "platform/testing/fake_keyboard.h"
 #include "platform/testing/fake_standard_output.h"
 #include "platform/testing/fake_system_info.h"
@@ -60,12 +61,13 @@ class RunDriverTest : public testing::Test {
     }
 
     FakeFileSystem files;
+    FaultingFileSystem faults{files};
     FakeStandardOutput out;
     FakeTerminal terminal;
     FakeClock clock;
     FakeKeyboard keyboard;
     FakeSystemInfo system;
-    Host host{files, out, terminal, clock, keyboard, system};
+    Host host{faults, out, terminal, clock, keyboard, system};
     std::unique_ptr<RunDriver> driver;
 };
 
@@ -170,14 +172,14 @@ TEST_F(RunDriverTest, VersionTwoTenIsEnough) {
 }
 
 TEST_F(RunDriverTest, MissingConfigurationAtRowFour) {
-    files.failAlways(FakeFileSystem::Op::OpenForReading, HostError::NotFound, configName);
+    faults.failAlways(FakeFileSystem::Op::OpenForReading, HostError::NotFound, configName);
     run();
     expectTrapMessage(4, "fchron.cfg not found!");
     EXPECT_EQ(driver->trap().armed(), RunPhase::ConfigOpen);
 }
 
 TEST_F(RunDriverTest, DriveNotReadyOnTheConfigurationIsNotFoundWithoutAPrompt) {
-    files.failNext(FakeFileSystem::Op::OpenForReading, HostError::NotReady, configName);
+    faults.failNext(FakeFileSystem::Op::OpenForReading, HostError::NotReady, configName);
     run();
     expectTrapMessage(4, "fchron.cfg not found!");
 }
@@ -199,7 +201,7 @@ TEST_F(RunDriverTest, MalformedLogFailsDuringTheScan) {
 
 TEST_F(RunDriverTest, WriteProtectedBulletinIsAFatalError) {
     files.addFile(bulletinName, "old bulletin");
-    files.failAlways(FakeFileSystem::Op::OpenForWriting, HostError::WriteProtected, bulletinName);
+    faults.failAlways(FakeFileSystem::Op::OpenForWriting, HostError::WriteProtected, bulletinName);
     run();
     expectTrapMessage(7, "Fatal Error");
     EXPECT_EQ(files.contents(bulletinName), "old bulletin");
@@ -207,7 +209,7 @@ TEST_F(RunDriverTest, WriteProtectedBulletinIsAFatalError) {
 
 TEST_F(RunDriverTest, FullDiskReportedOnlyAtClosingIsAFatalError) {
     files.addFile(bulletinName, "old bulletin");
-    files.failNext(FakeFileSystem::Op::Close, HostError::DiskFull, bulletinName);
+    faults.failNext(FakeFileSystem::Op::Close, HostError::DiskFull, bulletinName);
     run();
     expectTrapMessage(7, "Fatal Error");
     EXPECT_EQ(files.openHandleCount(), 0u);
@@ -238,7 +240,7 @@ TEST_F(RunDriverTest, ConsoleDeviceOnATerminalPrintsAtTheCursor) {
 TEST_F(RunDriverTest, RefusedWriteLeavesTheOldBulletin) {
     files.addFile(logName, logOf(12));  // a bulletin of more than one block
     files.addFile(bulletinName, "old bulletin");
-    files.failNext(FakeFileSystem::Op::Write, HostError::AccessDenied, bulletinName);
+    faults.failNext(FakeFileSystem::Op::Write, HostError::AccessDenied, bulletinName);
     run();
     expectTrapMessage(7, "Fatal Error");
     EXPECT_EQ(files.contents(bulletinName), "old bulletin");
@@ -264,7 +266,7 @@ TEST_F(RunDriverTest, OutcomeKeepsTheFailureItsTrapAndItsCause) {
     const Case cases[] = {
         {"no log",
          [&] {
-             files.failAlways(FakeFileSystem::Op::OpenForReading, HostError::NotFound, logName);
+             faults.failAlways(FakeFileSystem::Op::OpenForReading, HostError::NotFound, logName);
          },
          RunPhase::Main, failure::FileNotFound, FileAction::OpenForReading, logName, ""},
         {"short config", [&] { files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\n"); },
@@ -272,12 +274,13 @@ TEST_F(RunDriverTest, OutcomeKeepsTheFailureItsTrapAndItsCause) {
          "2 lines found, 3 needed"},
         {"malformed log", [&] { files.addFile(logName, "logged on\r\n"); }, RunPhase::Main,
          failure::IllegalFunctionCall, FileAction::WhileReading, logName, ""},
-        {"full disk", [&] { files.limitDisk(files.contents(logName).size() + 100); },
+        {"full disk", [&] { faults.limitDisk(100); },
          RunPhase::Main, failure::DiskFull, FileAction::Write, bulletinName, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         files = FakeFileSystem();
+        faults.clearFailures();
         files.addFile(configName, "Test BBS\r\nC:\\TRIBBS\r\nC:\\TRIBBS\\UPLOAD.BBS\r\n");
         files.addFile(logName, logOf(30));
         c.setUp();
@@ -300,7 +303,7 @@ class FailureWhileClosing : public RunDriverTest {
   protected:
     FailureWhileClosing() {
         files.addFile(logName, "Mike Jones logged on at 19:42:10\r\nlogged on\r\n");
-        files.failAlways(FakeFileSystem::Op::Close, HostError::DeviceFailure, logName);
+        faults.failAlways(FakeFileSystem::Op::Close, HostError::DeviceFailure, logName);
     }
 
     static std::string report() {

@@ -11,6 +11,7 @@
 #include "failure/run_failure.h"
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/fake_file_system.h"
+#include "platform/testing/faulting_file_system.h"
 #include "platform/testing/fake_standard_output.h"
 #include "platform/testing/fake_terminal.h"
 #include "scan/upload_listing.h"
@@ -330,7 +331,8 @@ struct ScanWorld {
 
     const ByteString logName = "C:\\TRIBBS\\MWORK\\CALLERS.LOG";
     FakeFileSystem fileSystem;
-    LineReader files{fileSystem, [](std::string_view) {}};
+    FaultingFileSystem faults{fileSystem};
+    LineReader files{faults, [](std::string_view) {}};
     FakeStandardOutput out;
     FakeTerminal terminal;
     FakeClock clock;
@@ -545,7 +547,7 @@ int expectScanAsLineByLine(const ByteString& log, std::size_t readAheadPiece,
     StreamWorld byLine(log);
     for (StreamWorld* world : {&scanned, &byLine}) {
         if (failedReadAt != std::string::npos) {
-            world->fileSystem.failReadingFrom(world->logName, failedReadAt,
+            world->faults.failReadingFrom(world->logName, failedReadAt,
                                               HostError::DeviceFailure);
         }
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <utility>
 
 #include "platform/dos_name.h"
@@ -14,13 +13,6 @@ namespace {
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
-}
-
-std::string upperKey(std::string key) {
-    for (char& c : key) {
-        c = upperAscii(c);
-    }
-    return key;
 }
 
 }  // namespace
@@ -193,34 +185,6 @@ void FakeFileSystem::addDevice(HostDevice device, std::string input) {
     node.characterDevice = true;
 }
 
-void FakeFileSystem::failNext(Op op, HostError error, const std::string& name) {
-    rules_.push_back(Rule{op, upperKey(keyOf(name)), error, std::nullopt, true});
-}
-
-void FakeFileSystem::failAlways(Op op, HostError error, const std::string& name) {
-    rules_.push_back(Rule{op, upperKey(keyOf(name)), error, std::nullopt, false});
-}
-
-void FakeFileSystem::shortenNext(Op op, std::size_t count, const std::string& name) {
-    rules_.push_back(Rule{op, upperKey(keyOf(name)), HostError::None, count, true});
-}
-
-void FakeFileSystem::failReadingFrom(const std::string& name, std::size_t offset, HostError error) {
-    if (const std::optional<std::string> key = fileKeyOf(name)) {
-        files_[*key].unreadableFrom = offset;
-        files_[*key].unreadableError = error;
-    }
-}
-
-void FakeFileSystem::limitDisk(std::size_t bytes) {
-    diskLimit_ = bytes;
-}
-
-void FakeFileSystem::clearFailures() {
-    rules_.clear();
-    diskLimit_.reset();
-}
-
 std::optional<std::string> FakeFileSystem::fileKeyOf(const std::string& name) const {
     const Found found = find(name);
     if (found.error != HostError::None || !files_.contains(found.key)) {
@@ -263,21 +227,6 @@ void FakeFileSystem::resetCounts() {
     writeSizes_.clear();
 }
 
-FakeFileSystem::Outcome FakeFileSystem::applyRules(Op op, const std::string& name) {
-    ++requestCounts_[op];
-    for (auto rule = rules_.begin(); rule != rules_.end(); ++rule) {
-        if (rule->op != op || (!rule->name.empty() && rule->name != upperKey(name))) {
-            continue;
-        }
-        const Outcome outcome{rule->error, rule->limit};
-        if (rule->once) {
-            rules_.erase(rule);
-        }
-        return outcome;
-    }
-    return {};
-}
-
 std::optional<std::string> FakeFileSystem::currentDirectory(char drive) {
     if (drive != 'C') {
         return std::nullopt;
@@ -305,10 +254,7 @@ FileHandle FakeFileSystem::newHandle(Node& node, std::string name, bool readable
 }
 
 OpenResult FakeFileSystem::openFile(Op op, const std::string& resolvedName, bool writable) {
-    if (const Outcome outcome = applyRules(op, keyOf(resolvedName));
-        outcome.error != HostError::None) {
-        return {outcome.error};
-    }
+    count(op);
     const Found found = find(resolvedName);
     if (found.error != HostError::None) {
         return {found.error};
@@ -329,10 +275,7 @@ OpenResult FakeFileSystem::openForWriting(const std::string& resolvedName) {
 }
 
 OpenResult FakeFileSystem::create(const std::string& resolvedName) {
-    if (const Outcome outcome = applyRules(Op::Create, keyOf(resolvedName));
-        outcome.error != HostError::None) {
-        return {outcome.error};
-    }
+    count(Op::Create);
     const Found found = find(resolvedName);
     if (found.error != HostError::None && found.error != HostError::NotFound) {
         return {found.error};
@@ -356,10 +299,7 @@ OpenResult FakeFileSystem::create(const std::string& resolvedName) {
 
 OpenResult FakeFileSystem::openForReplacement(const std::string& resolvedName,
                                               std::optional<FileHandle> replaced) {
-    const Outcome outcome = applyRules(Op::OpenForReplacement, keyOf(resolvedName));
-    if (outcome.error != HostError::None) {
-        return {outcome.error};
-    }
+    count(Op::OpenForReplacement);
     const Found found = find(resolvedName);
     if (found.error != HostError::None && found.error != HostError::NotFound) {
         return {found.error};
@@ -385,9 +325,7 @@ OpenResult FakeFileSystem::openForReplacement(const std::string& resolvedName,
 }
 
 OpenResult FakeFileSystem::openDevice(HostDevice device, DeviceDirection direction) {
-    if (const Outcome outcome = applyRules(Op::OpenDevice, {}); outcome.error != HostError::None) {
-        return {outcome.error};
-    }
+    count(Op::OpenDevice);
     const auto found = devices_.find(device);
     if (found == devices_.end()) {
         return {HostError::UnknownUnit};
@@ -404,27 +342,17 @@ FakeFileSystem::Handle* FakeFileSystem::findHandle(FileHandle handle) {
 TransferResult FakeFileSystem::request(FileHandle handle, char* buffer, std::size_t size) {
     readSizes_.push_back(size);
     Handle* open = findHandle(handle);
-    const Outcome outcome = applyRules(Op::Read, open ? open->name : std::string());
-    if (outcome.error != HostError::None) {
-        return {outcome.error};
-    }
+    count(Op::Read);
     if (!open || !open->readable) {
         return {HostError::AccessDenied};
     }
     Node& node = *open->node;
     const std::string& source = node.characterDevice ? node.input : node.bytes;
     std::size_t& position = node.characterDevice ? node.inputPosition : open->position;
-    if (position >= node.unreadableFrom) {
-        return {node.unreadableError};
-    }
-    std::size_t count = std::min(size, source.size() - std::min(position, source.size()));
-    count = std::min({count, outcome.limit.value_or(count), node.unreadableFrom - position});
-    if (count == 0) {
-        return {HostError::None, 0};
-    }
-    std::copy_n(source.data() + position, count, buffer);
-    position += count;
-    return {HostError::None, count};
+    const std::size_t delivered = std::min(size, source.size() - std::min(position, source.size()));
+    std::copy_n(source.data() + position, delivered, buffer);
+    position += delivered;
+    return {HostError::None, delivered};
 }
 
 bool FakeFileSystem::readsAhead(const Handle* open) const {
@@ -482,60 +410,33 @@ ReadView FakeFileSystem::readView(FileHandle handle, std::span<char> buffer, std
     return {HostError::None, {open->handedOut.data(), count}};
 }
 
-std::size_t FakeFileSystem::diskBytes() const {
-    const auto addFile = [](std::size_t sum, const auto& file) {
-        return file.second.characterDevice ? sum : sum + file.second.bytes.size();
-    };
-    // The new file of a replacement takes room on the disk beside the old one.
-    const std::size_t files =
-        std::accumulate(files_.begin(), files_.end(), std::size_t{0}, addFile);
-    return std::accumulate(pending_.begin(), pending_.end(), files, addFile);
-}
-
-// How many of `size` bytes written at the handle's position fit under the disk limit.
-std::size_t FakeFileSystem::roomOnDisk(const Handle& handle, std::size_t size) const {
-    if (!diskLimit_ || handle.node->characterDevice) {
-        return size;
-    }
-    const std::size_t end = handle.node->bytes.size();
-    const std::size_t growth = handle.position + size > end ? handle.position + size - end : 0;
-    const std::size_t free = *diskLimit_ - std::min(*diskLimit_, diskBytes());
-    return growth > free ? size - (growth - free) : size;
-}
-
 TransferResult FakeFileSystem::write(FileHandle handle, const char* bytes, std::size_t size) {
     writeSizes_.push_back(size);
     Handle* open = findHandle(handle);
-    const Outcome outcome = applyRules(Op::Write, open ? open->name : std::string());
-    if (outcome.error != HostError::None) {
-        return {outcome.error};
-    }
+    count(Op::Write);
     if (!open || !open->writable) {
         return {HostError::AccessDenied};
     }
     Node& node = *open->node;
     if (node.characterDevice) {
-        const std::size_t count = std::min(size, outcome.limit.value_or(size));
-        node.bytes.append(bytes, count);
-        return {HostError::None, count};
+        node.bytes.append(bytes, size);
+        return {HostError::None, size};
     }
     if (size == 0) {
         node.bytes.resize(open->position);  // the cut
         return {HostError::None, 0};
     }
-    const std::size_t count =
-        std::min({size, outcome.limit.value_or(size), roomOnDisk(*open, size)});
-    if (node.bytes.size() < open->position + count) {
-        node.bytes.resize(open->position + count);
+    if (node.bytes.size() < open->position + size) {
+        node.bytes.resize(open->position + size);
     }
-    std::copy_n(bytes, count, node.bytes.begin() + static_cast<std::ptrdiff_t>(open->position));
-    open->position += count;
-    return {HostError::None, count};
+    std::copy_n(bytes, size, node.bytes.begin() + static_cast<std::ptrdiff_t>(open->position));
+    open->position += size;
+    return {HostError::None, size};
 }
 
 HostError FakeFileSystem::close(FileHandle handle) {
     Handle* open = findHandle(handle);
-    const Outcome outcome = applyRules(Op::Close, open ? open->name : std::string());
+    count(Op::Close);
     if (!open) {
         return HostError::Other;
     }
@@ -547,16 +448,14 @@ HostError FakeFileSystem::close(FileHandle handle) {
         // the name leads to a disk file or to nothing.
         const auto standing = files_.find(closed.name);
         const bool pointedElsewhere = standing != files_.end() && standing->second.characterDevice;
-        const HostError error = outcome.error == HostError::None && pointedElsewhere
-                                    ? HostError::SharingConflict
-                                    : outcome.error;
+        const HostError error = pointedElsewhere ? HostError::SharingConflict : HostError::None;
         if (error == HostError::None) {
             files_[closed.name] = std::move(pending_[handle]);
         }
         pending_.erase(handle);
         return error;
     }
-    return outcome.error;
+    return HostError::None;
 }
 
 void FakeFileSystem::discard(FileHandle handle) {
@@ -591,9 +490,9 @@ std::optional<FileIdentity> FakeFileSystem::identityAt(const std::string& key) c
     return FileIdentity{found->second.serial, reinterpret_cast<std::uintptr_t>(&found->second)};
 }
 
-HostError FakeFileSystem::setRawMode(FileHandle handle) {
-    const Handle* open = findHandle(handle);
-    return applyRules(Op::SetRawMode, open ? open->name : std::string()).error;
+HostError FakeFileSystem::setRawMode(FileHandle) {
+    count(Op::SetRawMode);
+    return HostError::None;
 }
 
 }  // namespace fchron

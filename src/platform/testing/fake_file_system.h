@@ -9,33 +9,23 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/testing/file_request.h"
 
 namespace fchron {
 
 // An in-memory file system for tests: drive C only, with a current directory
-// ("DATA" unless set otherwise), directories, files and devices, and any refusal
-// on demand. Names are kept as they are added ("\" and "/" both separate, a run of
-// separators counts as one) and found as the hosts find them, by the same name search:
-// the best entry of each folder answers each component (the exact spelling, the same
+// ("DATA" unless set otherwise), directories, files and devices; a FaultingFileSystem
+// wrapped round it gives any refusal on demand. Names are kept as they are added ("\" and "/" both
+// separate, a run of separators counts as one) and found as the hosts find them, by the same name
+// search: the best entry of each folder answers each component (the exact spelling, the same
 // letters in another case, a longer name of that DOS form), and a tie is no answer.
 //
 //   FakeFileSystem fs;
 //   fs.addFile("C:\\DATA\\FCHRON.CFG", "BBS\r\nC:\\TRIBBS\r\n");
-//   fs.failNext(FakeFileSystem::Op::Write, HostError::SharingConflict);
 //   ... fs.contents("C:\\DATA\\UPLOADS.BBS"), fs.readSizes()
 class FakeFileSystem : public FileSystem {
   public:
-    enum class Op {
-        OpenForReading,
-        OpenForWriting,
-        Create,
-        OpenForReplacement,
-        OpenDevice,
-        Read,
-        Write,
-        Close,
-        SetRawMode
-    };
+    using Op = FileRequest;
 
     FakeFileSystem();
 
@@ -58,27 +48,11 @@ class FakeFileSystem : public FileSystem {
     // A device reachable by openDevice; the others report UnknownUnit.
     void addDevice(HostDevice device, std::string input = {});
 
-    // Refusals. A rule with an empty name applies to every name and handle; for
-    // Read, Write, Close and SetRawMode the name is that of the file the handle
-    // was opened under, and devices reached by openDevice have none. Rules are
-    // tried in the order they were given; each request uses up at most one.
-    void failNext(Op op, HostError error, const std::string& name = {});
-    void failAlways(Op op, HostError error, const std::string& name = {});
-    // The next Read or Write delivers at most `count` bytes, without an error.
-    void shortenNext(Op op, std::size_t count, const std::string& name = {});
-    // A disk file that cannot be read from byte `offset` on, as at a bad sector: a
-    // read that starts there is refused with `error`, one that would run over it
-    // delivers the bytes before it.
-    void failReadingFrom(const std::string& name, std::size_t offset, HostError error);
-    // Disk files together may hold at most `bytes`; a write beyond is short.
-    void limitDisk(std::size_t bytes);
     // Disk files are read ahead, as the hosts read them: read and readView read a piece of
     // `pieceSize` bytes with one Read request when they have none left; readView hands out
     // up to the `most` asked for of it, each time in storage of its own that the next
-    // request frees. The refusals, short reads and unreadable places apply to the pieces. 0, as
-    // at the start, reads as asked.
+    // request frees. 0, as at the start, reads as asked.
     void readAheadInPieces(std::size_t pieceSize) { pieceSize_ = pieceSize; }
-    void clearFailures();
 
     // Inspection.
     bool exists(const std::string& name) const;
@@ -129,8 +103,6 @@ class FakeFileSystem : public FileSystem {
         std::size_t inputPosition = 0;
         bool readOnly = false;
         bool characterDevice = false;
-        std::size_t unreadableFrom = std::string::npos;
-        HostError unreadableError = HostError::None;
         std::uint64_t serial = 0;  // with its address, which file it is
     };
     struct Handle {
@@ -146,18 +118,6 @@ class FakeFileSystem : public FileSystem {
         std::size_t pieceNext = 0;
         std::vector<char> handedOut{};
     };
-    struct Rule {
-        Op op;
-        std::string name{};
-        HostError error = HostError::None;
-        std::optional<std::size_t> limit;
-        bool once = true;
-    };
-    struct Outcome {
-        HostError error = HostError::None;
-        std::optional<std::size_t> limit;
-    };
-
     // The host primitives the name search stands on.
     struct Folders;
     Folders folders() const;
@@ -166,7 +126,7 @@ class FakeFileSystem : public FileSystem {
     static std::string parentOf(const std::string& key);
     // The key of the file a name finds, if it finds one.
     std::optional<std::string> fileKeyOf(const std::string& name) const;
-    Outcome applyRules(Op op, const std::string& name);
+    void count(Op op) { ++requestCounts_[op]; }
     // Where a resolved name leads: the key of the file found, or where a new one would
     // be made (`error` NotFound).
     struct Found {
@@ -184,8 +144,6 @@ class FakeFileSystem : public FileSystem {
     // The file a key names now, as identityOf gives it.
     std::optional<FileIdentity> identityAt(const std::string& key) const;
     void stamp(Node& node);
-    std::size_t diskBytes() const;
-    std::size_t roomOnDisk(const Handle& handle, std::size_t size) const;
 
     std::string currentDirectory_;
     bool relativeToWorkingFolder_ = false;
@@ -197,8 +155,6 @@ class FakeFileSystem : public FileSystem {
     std::map<FileHandle, Handle> handles_;
     FileHandle nextHandle_ = 5;
     std::uint64_t nextSerial_ = 0;
-    std::vector<Rule> rules_;
-    std::optional<std::size_t> diskLimit_;
     std::size_t pieceSize_ = 0;
     std::map<Op, std::size_t> requestCounts_;
     std::vector<std::size_t> readSizes_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <new>
 #include <span>
@@ -16,6 +17,10 @@ namespace fchron {
 // host for each read, by the function the file system gives.
 class ReadAheadFiles {
   public:
+    using ReadAsAsked = std::function<TransferResult(FileHandle, char*, std::size_t)>;
+
+    explicit ReadAheadFiles(ReadAsAsked readAsAsked) : readAsAsked_(std::move(readAsAsked)) {}
+
     // From now on `handle` is read ahead in pieces of `pieceSize` from `source`; without
     // the storage for it, it is read as asked, a block a request.
     void start(FileHandle handle, std::size_t pieceSize, ReadAhead::Source source) {
@@ -26,27 +31,24 @@ class ReadAheadFiles {
     }
     void stop(FileHandle handle) { files_.erase(handle); }
 
-    // FileSystem::read; readAsAsked(buffer, size) reads a file that is not read ahead.
-    template <typename ReadAsAsked>
-    TransferResult read(FileHandle handle, char* buffer, std::size_t size,
-                        ReadAsAsked&& readAsAsked) {
+    // FileSystem::read.
+    TransferResult read(FileHandle handle, char* buffer, std::size_t size) {
         if (const auto ahead = files_.find(handle); ahead != files_.end()) {
             return ahead->second.read(buffer, size);
         }
-        return readAsAsked(buffer, size);
+        return readAsAsked_(handle, buffer, size);
     }
     // FileSystem::readView.
     // A fast path: see doc/performance.md.
-    template <typename ReadAsAsked>
-    ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most,
-                      ReadAsAsked&& readAsAsked) {
+    ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
         if (const auto ahead = files_.find(handle); ahead != files_.end()) {
             return ahead->second.readView(buffer, most);
         }
-        return viewOfRead(readAsAsked(buffer.data(), buffer.size()), buffer.data());
+        return viewOfRead(readAsAsked_(handle, buffer.data(), buffer.size()), buffer.data());
     }
 
   private:
+    ReadAsAsked readAsAsked_;
     std::map<FileHandle, ReadAhead> files_;
 };
 

@@ -288,7 +288,10 @@ struct PosixFileSystem::Replacements {
 PosixFileSystem::PosixFileSystem(DriveFolders drives)
     : savedTerminals_(std::make_unique<SavedTerminals>()),
       replacements_(std::make_unique<Replacements>()),
-      drives_(std::move(drives)) {
+      drives_(std::move(drives)),
+      readAhead_([this](FileHandle handle, char* buffer, std::size_t size) {
+          return readAsAsked(handle, buffer, size);
+      }) {
     drives_.try_emplace('C', "/");
 }
 
@@ -436,19 +439,6 @@ OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direct
 void PosixFileSystem::startReadingAhead(FileHandle handle) {
     readAhead_.start(handle, readAheadSize, [handle](char* buffer, std::size_t size) {
         return readDirectly(handle, buffer, size, [] { return false; });
-    });
-}
-
-TransferResult PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
-    return readAhead_.read(handle, buffer, size, [&](char* into, std::size_t most) {
-        return readAsAsked(handle, into, most);
-    });
-}
-
-// A fast path: see doc/performance.md.
-ReadView PosixFileSystem::readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
-    return readAhead_.readView(handle, buffer, most, [&](char* into, std::size_t size) {
-        return readAsAsked(handle, into, size);
     });
 }
 

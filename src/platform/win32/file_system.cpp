@@ -231,7 +231,11 @@ struct Win32FileSystem::Replacements {
 };
 
 Win32FileSystem::Win32FileSystem(DriveFolders drives)
-    : replacements_(std::make_unique<Replacements>()), drives_(std::move(drives)) {}
+    : replacements_(std::make_unique<Replacements>()),
+      drives_(std::move(drives)),
+      readAhead_([this](FileHandle handle, char* buffer, std::size_t size) {
+          return readAsAsked(handle, buffer, size);
+      }) {}
 
 Win32FileSystem::~Win32FileSystem() {
     for (const auto& [handle, mode] : savedConsoleModes_) {
@@ -454,19 +458,6 @@ void Win32FileSystem::startReadingAhead(FileHandle handle) {
     const HANDLE native = handles_.find(handle);
     readAhead_.start(handle, readAheadSize, [native](char* buffer, std::size_t size) {
         return readDirectly(native, buffer, size, [] { return false; });
-    });
-}
-
-TransferResult Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size) {
-    return readAhead_.read(handle, buffer, size, [&](char* into, std::size_t most) {
-        return readAsAsked(handle, into, most);
-    });
-}
-
-// A fast path: see doc/performance.md.
-ReadView Win32FileSystem::readView(FileHandle handle, std::span<char> buffer, std::size_t most) {
-    return readAhead_.readView(handle, buffer, most, [&](char* into, std::size_t size) {
-        return readAsAsked(handle, into, size);
     });
 }
 

@@ -50,8 +50,13 @@ class Win32FileSystem : public FileSystem {
     OpenResult openForReplacement(const std::string& resolvedName,
                                   std::optional<FileHandle> replaced) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
-    TransferResult read(FileHandle handle, char* buffer, std::size_t size) override;
-    ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most) override;
+    TransferResult read(FileHandle handle, char* buffer, std::size_t size) override {
+        return readAhead_.read(handle, buffer, size);
+    }
+    // A fast path: see doc/performance.md.
+    ReadView readView(FileHandle handle, std::span<char> buffer, std::size_t most) override {
+        return readAhead_.readView(handle, buffer, most);
+    }
     TransferResult write(FileHandle handle, const char* bytes, std::size_t size) override;
     HostError close(FileHandle handle) override;
     void discard(FileHandle handle) override;

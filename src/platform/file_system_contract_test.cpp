@@ -253,6 +253,7 @@ TYPED_TEST(FileSystemContract, LookUpTellsWhereANameLeads) {
     EXPECT_EQ(log.kind, HostEntry::Kind::File);
     EXPECT_EQ(log.hostPath, this->scratch.hostPath("tribbs/mwork/callers.log"));
     EXPECT_EQ(log.size, 10u);
+    EXPECT_TRUE(log.readable);
     EXPECT_TRUE(log.writable);
     EXPECT_TRUE(log.folderWritable);
     EXPECT_FALSE(log.runsTerminal);
@@ -274,6 +275,7 @@ TYPED_TEST(FileSystemContract, LookUpTellsWhereANameLeads) {
     EXPECT_EQ(fresh.kind, HostEntry::Kind::Missing);
     EXPECT_TRUE(fresh.folderExists);
     EXPECT_TRUE(fresh.folderWritable);
+    EXPECT_EQ(fresh.newFilePath, this->scratch.hostPath("tribbs/UPLOAD.BBS"));
 
     const HostEntry notFolder = files.lookUp(this->dos("\\TRIBBS\\MWORK\\CALLERS.LOG\\X"));
     EXPECT_EQ(notFolder.hostPath, log.hostPath);

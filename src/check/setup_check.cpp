@@ -42,6 +42,7 @@ class SetupCheck {
             checkBulletin();
         }
         conclude();
+        result_.filesRead = reader_.fileUse().read();
         return std::move(result_);
     }
 

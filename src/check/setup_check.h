@@ -20,6 +20,8 @@ struct CheckResult {
     bool hinted = false;           // the report holds a hint beyond what a run would say
     // A hint short enough for a failed run's line to end with ("try -C /srv/bbs").
     std::string runHint;
+    // The files a run would read (or try to), by resolved name: what --watch follows.
+    std::vector<std::string> filesRead;
 };
 
 // Reads fchron.cfg and scans the caller log with the run's own operations, and looks

@@ -9,6 +9,7 @@
 #include "cli/option_output.h"
 #include "cli/output_check.h"
 #include "cli/record_request.h"
+#include "cli/watch_command.h"
 #include "platform/host_file.h"
 #include "platform/working_folder.h"
 #include "run/failure_report.h"
@@ -62,6 +63,12 @@ int runCheck(HostFileSystem& files, const CommandLine& line, const DriveFolders&
                                             : std::string()});
     }
     CheckResult result = checkSetup(files, &hints, recordCheck ? &*recordCheck : nullptr);
+    if (line.watch) {
+        const std::vector<std::string> watched =
+            watchCheckLines(drives, result.filesRead, line.records);
+        result.lines.insert(result.lines.end() - (result.lines.empty() ? 0 : 1), watched.begin(),
+                            watched.end());
+    }
     const bool historyRefused = recordCheck && !recordCheck->historyRefusal.empty();
     if (historyRefused && !result.trap) {
         result.lines.push_back("Then it would end with status 1: the history cannot be written.");

@@ -25,7 +25,8 @@ enum class Option {
     WriteUnits,
     Records,
     Output,
-    Count
+    Count,
+    Watch
 };
 enum class Takes { Nothing, Value, OptionalValue };
 
@@ -37,7 +38,7 @@ struct KnownOption {
     RecordOption records = RecordOption::ExcludeCaller;  // Option::Records: which
 };
 
-constexpr std::array<KnownOption, 20> knownOptions{{
+constexpr std::array<KnownOption, 21> knownOptions{{
     {"help", 'h', Takes::Nothing, Option::Help},
     {"version", 'V', Takes::Nothing, Option::Version},
     {"quiet", 'q', Takes::Nothing, Option::Quiet},
@@ -58,6 +59,7 @@ constexpr std::array<KnownOption, 20> knownOptions{{
     {"html", 0, Takes::Value, Option::Output},
     {"atom", 0, Takes::Value, Option::Output},
     {"count", 0, Takes::Value, Option::Count},
+    {"watch", 0, Takes::Nothing, Option::Watch},
 }};
 
 struct ColourWord {
@@ -232,6 +234,9 @@ class Parser {
             case Option::Check:
                 check_ = true;
                 break;
+            case Option::Watch:
+                line_.watch = true;
+                break;
             case Option::Directory:
                 if (value) {
                     line_.directories.push_back(*value);
@@ -362,6 +367,10 @@ class Parser {
             fail("--preview and the outputs (--json, --html, ...) do not go together");
         }
         fail(outputOptionsError(line_.outputs));
+        if (line_.watch && (preview_ || line_.unitsFolder)) {
+            fail(std::string("--watch and ") + (preview_ ? "--preview" : "--write-units") +
+                 " do not go together");
+        }
         if (colourGiven_ && !preview_) {
             fail("--color goes with --preview only");
         }
@@ -406,6 +415,11 @@ std::string helpText() {
            "                         one line on standard error and exit status 1\n"
            "      --check          read fchron.cfg, the caller log and the bulletin's place\n"
            "                         and explain what a run would do; writes nothing\n"
+           "      --watch          after the run, stay and run again each time the caller\n"
+           "                         log, fchron.cfg or another file the run reads has\n"
+           "                         changed and then been quiet for 1.5 seconds; a failed\n"
+           "                         run is one line on standard error; INT, TERM, HUP or\n"
+           "                         Ctrl-C end the watch with exit status 0\n"
            "  -C, --directory DIR  change to the folder DIR first, as if started there\n"
            "                         (repeatable, each DIR from the one before)\n"
            "  -d, --drive L=DIR    DOS drive L: is the host folder DIR (repeatable);\n"
@@ -425,10 +439,11 @@ std::string helpText() {
            "  -V, --version        show the version and exit\n"
            "\n"
            "fchron.cfg is looked for in the working folder; names in it without a drive\n"
-           "start there too. --quiet and --drive go with each other and with --check,\n"
-           "--drive and --color with --preview, --log with --quiet and --drive, and -C\n"
-           "with everything; the outputs go with a run and with --check, each file\n"
-           "replaced whole or left as it was. From cron or the Task Scheduler, for example:\n"
+           "start there too. --quiet, --watch and --drive go with each other and with\n"
+           "--check, --drive and --color with --preview, --log with --quiet, --watch and\n"
+           "--drive, and -C with everything; the outputs go with a run and with --check,\n"
+           "each file replaced whole or left as it was. From cron or the Task Scheduler,\n"
+           "for example:\n"
            "  fchron --quiet -C " +
            std::string(hostExamples().bbsFolder) + " --log " + std::string(hostExamples().logFile) +
            "\n"

@@ -29,6 +29,7 @@ struct DriveOption {
 struct CommandLine {
     Request request = Request::Run;
     bool quiet = false;
+    bool watch = false;  // --watch: run again whenever a file the run reads changes
     // -C DIR: the folders to change to before anything else, each from the one before.
     std::vector<std::string> directories;
     std::vector<DriveOption> drives;

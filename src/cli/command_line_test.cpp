@@ -273,9 +273,10 @@ TEST(CommandLineTest, TextsForTheUser) {
     EXPECT_EQ(usageErrorLine("unknown option '-x'"),
               "fchron: unknown option '-x'. Try 'fchron --help'.\n");
     const std::string help = helpText();
-    for (const char* option : {"--quiet", "--check", "--directory DIR", "--drive L=DIR",
-                               "--preview [FILE]", "--color[=WHEN]", "--log FILE", "NO_COLOR",
-                               "--help", "/?", "--version", "fchron.cfg", "Exit status"}) {
+    for (const char* option :
+         {"--quiet", "--check", "--directory DIR", "--drive L=DIR", "--preview [FILE]",
+          "--color[=WHEN]", "--log FILE", "--watch", "NO_COLOR", "--help", "/?", "--version",
+          "fchron.cfg", "Exit status"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // The example in the host's own paths.

@@ -17,6 +17,7 @@
 #include "cli/run_command.h"
 #include "cli/terminal_environment.h"
 #include "cli/units_command.h"
+#include "cli/watch_command.h"
 #include "platform/drive_folders.h"
 #include "platform/host.h"
 #include "platform/host_arguments.h"
@@ -135,6 +136,9 @@ int runRequest(const CommandLine& line, const TerminalEnvironment& environment) 
         case Request::WriteUnits:
             return runWriteUnits(line, *drives);
         default:
+            if (line.watch) {
+                return watchCommand(line, environment, *drives);
+            }
             return endRun(line, runBulletin(files, line, environment, *drives));
     }
 }
@@ -150,7 +154,7 @@ int runFromCommandLine(int argc, char* argv[]) {
         line.logFile = absoluteHostPath(*line.logFile);
     }
     const TerminalEnvironment environment{hostTerminalType(), variable("NO_COLOR")};
-    if (line.request == Request::Run && !line.quiet && !line.records.any()) {
+    if (line.request == Request::Run && !line.quiet && !line.records.any() && !line.watch) {
         // The DOS program's run: whatever happens is its own.
         return runRequest(line, environment);
     }

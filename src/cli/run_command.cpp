@@ -24,7 +24,7 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     const PreparedRecords records = prepareRecords(line.records, now);
     if (!records.failureLine.empty()) {
-        return RunEnd{failed, records.failureLine, true};
+        return RunEnd{failed, records.failureLine, true, {}};
     }
     const int drawnOn = quiet || !cursorAddressable(environment) ? noStream : standardOutputStream;
     // The terminal outlives standard output, so that a terminal still taken at the
@@ -43,6 +43,9 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
             withOutputRecords(records.request, line.outputs, now)) {
         driver.askForRecords(*request);
     }
+    if (line.watch) {
+        driver.leaveOutKeyPrompt();
+    }
     const int code = driver.startRun();
     standardOutput.flush();
     // The outputs beside the bulletin follow the run, after the terminal is handed back.
@@ -55,7 +58,10 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
         // After the bulletin, and only after a run that wrote it.
         if (std::string refusal = rememberHistory(line.records, *driver.listed());
             !refusal.empty()) {
-            return RunEnd{failed, std::move(refusal), true};
+            return RunEnd{failed,
+                          std::move(refusal),
+                          true,
+                          {driver.fileUse().read(), driver.fileUse().written()}};
         }
     }
     if (!outputFailures.empty()) {
@@ -64,9 +70,10 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
         for (const std::string& failure : outputFailures) {
             lines += failure;
         }
-        return RunEnd{failed, std::move(lines), true};
+        return RunEnd{
+            failed, std::move(lines), true, {driver.fileUse().read(), driver.fileUse().written()}};
     }
-    if (!quiet && outcome.failure && outcome.trappedBy && consoleWindowOfItsOwn()) {
+    if (!quiet && !line.watch && outcome.failure && outcome.trappedBy && consoleWindowOfItsOwn()) {
         // Started by a double click: the trap's message stays until a key closes the
         // window. (An untrapped failure has had the DOS program's own key prompt.)
         standardOutput.write(windowClosingPrompt);
@@ -74,11 +81,14 @@ RunEnd runBulletin(HostFileSystem& files, const CommandLine& line,
         keyboard.discardTyped();
         keyboard.waitForKey();
     }
-    RunEnd end{quiet ? completed : code, std::nullopt};
+    RunEnd end{quiet ? completed : code,
+               std::nullopt,
+               false,
+               {driver.fileUse().read(), driver.fileUse().written()}};
     // The DOS program's run ends with its code; with the host's options, a failed run
     // ends with 1.
     const bool hostOptions = quiet || records.request || !line.outputs.outputs.empty();
-    if (outcome.failure && (hostOptions || line.logFile)) {
+    if (outcome.failure && (hostOptions || line.logFile || line.watch)) {
         end.failureLine =
             failureLine(*outcome.failure, outcome.trappedBy, checkPointer(files, line, drives));
         end.status = hostOptions ? failed : code;

@@ -55,6 +55,10 @@ class LineReader {
     // to date there.
     void setBeforeWait(WaitNotice beforeWait) { table_.setBeforeWait(std::move(beforeWait)); }
     const WaitNotice& beforeWait() const { return table_.beforeWait(); }
+    // The files the run has opened or tried to, by resolved name. A file read by other
+    // means than this reader is noted here too, so that a watch follows it.
+    const FileUse& fileUse() const { return table_.use(); }
+    void noteFileRead(const ByteString& resolvedName) { table_.noteRead(resolvedName); }
 
   private:
     OpenFile& inputFile(std::int16_t fileNumber);

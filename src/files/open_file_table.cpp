@@ -82,6 +82,11 @@ void OpenFileTable::openUnderNumber(const ByteString& name, std::int16_t fileNum
         } else {
             resolvedName = resolveFileName(name, files_);
             causeName = {resolvedName, true};
+            if (mode == FileMode::Input) {
+                use_.noteRead(resolvedName);
+            } else {
+                use_.noteWritten(resolvedName);
+            }
         }
         if (fileNumber < 1 || fileNumber > maxFileNumber) {
             raiseOrdinary(failure::BadFileNameOrNumber);

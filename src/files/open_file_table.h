@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_cause.h"
+#include "files/file_use.h"
 #include "files/open_file.h"
 #include "platform/file_system.h"
 #include "text/byte_string.h"
@@ -62,6 +63,9 @@ class OpenFileTable {
     const WaitNotice& beforeWait() const { return beforeWait_; }
     // The disk files this run has opened: fchron.cfg, the caller log, the bulletin.
     std::vector<FileIdentity> filesOfTheRun() const;
+    // Every file opened by name so far, or tried.
+    const FileUse& use() const { return use_; }
+    void noteRead(const ByteString& resolvedName) { use_.noteRead(resolvedName); }
 
   private:
     void openUnderNumber(const ByteString& name, std::int16_t fileNumber, FileMode mode,
@@ -84,6 +88,7 @@ class OpenFileTable {
     FileSystem& files_;
     ScreenWriter screen_;
     WaitNotice beforeWait_;
+    FileUse use_;
     std::array<std::unique_ptr<OpenFile>, maxFileNumber + 1> open_;
     // Every disk file opened for input in this run (fchron.cfg, the caller log): none
     // of them is ever opened for output, by whatever name.

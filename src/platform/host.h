@@ -8,6 +8,7 @@
 
 #if defined(_WIN32)
 
+#include "platform/win32/change_watch.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/file_system.h"
 #include "platform/win32/keyboard.h"
@@ -17,6 +18,7 @@
 #include "platform/win32/terminal.h"
 
 namespace fchron {
+using HostChangeWatch = Win32ChangeWatch;
 using HostClock = Win32Clock;
 using HostFileSystem = Win32FileSystem;
 using HostKeyboard = Win32Keyboard;
@@ -28,6 +30,7 @@ using HostTerminal = Win32Terminal;
 
 #else
 
+#include "platform/posix/change_watch.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/file_system.h"
 #include "platform/posix/keyboard.h"
@@ -37,6 +40,7 @@ using HostTerminal = Win32Terminal;
 #include "platform/posix/terminal.h"
 
 namespace fchron {
+using HostChangeWatch = PosixChangeWatch;
 using HostClock = PosixClock;
 using HostFileSystem = PosixFileSystem;
 using HostKeyboard = PosixKeyboard;

@@ -191,7 +191,7 @@ void RunDriver::ending(bool failureRecorded) {
         reportUntrapped(*failure);
         failureRecorded = true;
     }
-    if (failureRecorded && interactiveConsole_) {
+    if (failureRecorded && interactiveConsole_ && keyPromptAfterFailure_) {
         showKeyPrompt(console_, host_.keyboard);
     }
     console_.handBack();

@@ -66,6 +66,11 @@ class RunDriver {
     const Console& console() const { return console_; }
     bool interactiveConsole() const { return interactiveConsole_; }
     const RunOutcome& outcome() const { return outcome_; }
+    // The files the run opened or tried to, by resolved name.
+    const FileUse& fileUse() const { return files_.fileUse(); }
+    // A run that others follow (a watch's) waits for no key after a failure, even on
+    // an interactive console: the next run is due when the files change.
+    void leaveOutKeyPrompt() { keyPromptAfterFailure_ = false; }
 
   private:
     void runProgram();
@@ -88,6 +93,7 @@ class RunDriver {
     ScanState scan_;
     bool interactiveConsole_ = false;
     bool savedBreakChecking_ = false;
+    bool keyPromptAfterFailure_ = true;
     RunOutcome outcome_;
     std::optional<RecordRequest> recordRequest_;
     std::optional<RecordCollector> records_;

@@ -102,11 +102,21 @@ void unblock(int signal) {
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-// The signal's own action follows at once: the process ends by that signal, as a
-// shell expects (130 after Ctrl-C).
+std::size_t indexOf(int signal) {
+    for (std::size_t i = 0; i < handledCount; ++i) {
+        if (handledSignals[i] == signal) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// The action found at takeOver follows at once: as a rule the signal's own, which ends
+// the process by that signal as a shell expects (130 after Ctrl-C); a watch's ending
+// where the run is one of a watch's.
 void onEndingSignal(int signal) {
     giveBack();
-    setAction(signal, SIG_DFL);
+    ::sigaction(signal, &previousActions[indexOf(signal)], nullptr);
     ::raise(signal);
     unblock(signal);
 }

@@ -1,3 +1,5 @@
+// POSIX only: Windows asks no file system for its kind; a folder that takes no change
+// notification is polled (win32/change_watch.h).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// POSIX only: Windows ends a watch through a console control handler of its change watch
+// (win32/change_watch.h).
 #pragma once
 
 namespace fchron {

@@ -55,10 +55,12 @@ class LineReader {
     // to date there.
     void setBeforeWait(WaitNotice beforeWait) { table_.setBeforeWait(std::move(beforeWait)); }
     const WaitNotice& beforeWait() const { return table_.beforeWait(); }
-    // The files the run has opened or tried to, by resolved name. A file read by other
-    // means than this reader is noted here too, so that a watch follows it.
+    // The files the run has opened or tried to, by resolved name. A file read or
+    // written by other means than this reader is noted here too, so that a watch
+    // follows it, and does not take the run's own writing for a change.
     const FileUse& fileUse() const { return table_.use(); }
     void noteFileRead(const ByteString& resolvedName) { table_.noteRead(resolvedName); }
+    void noteFileWritten(const ByteString& resolvedName) { table_.noteWritten(resolvedName); }
 
   private:
     OpenFile& inputFile(std::int16_t fileNumber);

@@ -680,5 +680,29 @@ TEST(OpenFileTableFiles, TheFilesReadAndTheFileWrittenAsItBecomes) {
     EXPECT_NE(files[1], files[0]);
 }
 
+// What a watch follows: every name opened or tried, by its resolved name, once; the
+// devices are no files.
+TEST(FileUseTest, EveryFileOpenedOrTriedIsNotedOnceByItsResolvedName) {
+    FakeFileSystem fs;
+    fs.addFile(logName, "A\r\n");
+    LineReader reader{fs, [](std::string_view) {}};
+    reader.openForInput("callers.log", 1);
+    reader.closeAll();
+    reader.openForInput("CALLERS.LOG", 1);
+    reader.closeAll();
+    EXPECT_EQ(failureNumberOf([&] { reader.openForInput("missing.log", 1); }),
+              failure::FileNotFound);
+    reader.openForOutput("bulletin.bbs", 1, OutputWay::Whole);
+    reader.closeAll();
+    reader.openForOutput("SCRN:", 1);
+    reader.closeAll();
+    reader.noteFileRead("C:\\DATA\\HISTORY.JSL");
+    reader.noteFileWritten("C:\\DATA\\HISTORY.JSL");
+    EXPECT_EQ(reader.fileUse().read(), (std::vector<std::string>{logName, "C:\\DATA\\MISSING.LOG",
+                                                                 "C:\\DATA\\HISTORY.JSL"}));
+    EXPECT_EQ(reader.fileUse().written(),
+              (std::vector<std::string>{"C:\\DATA\\BULLETIN.BBS", "C:\\DATA\\HISTORY.JSL"}));
+}
+
 }  // namespace
 }  // namespace fchron

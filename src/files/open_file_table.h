@@ -66,6 +66,7 @@ class OpenFileTable {
     // Every file opened by name so far, or tried.
     const FileUse& use() const { return use_; }
     void noteRead(const ByteString& resolvedName) { use_.noteRead(resolvedName); }
+    void noteWritten(const ByteString& resolvedName) { use_.noteWritten(resolvedName); }
 
   private:
     void openUnderNumber(const ByteString& name, std::int16_t fileNumber, FileMode mode,

@@ -196,6 +196,10 @@ TEST_F(WatchRebuilds, ABurstOfWritesGivesOneRun) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(watch.bulletinHas("BURST4.ZIP"));
+    // The run's status has gone out once it is done; a third run would follow a quiet
+    // period after the second.
+    EXPECT_TRUE(eventually([&] { return countOf(watch.standardOutput(), "Done!") >= 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * 1500));
     const RunResult ended = watch.end(SIGTERM);
     EXPECT_EQ(ended.exitCode, 0);
     EXPECT_EQ(countOf(watch.standardOutput(), streamBanner()), 2u) << watch.standardOutput();

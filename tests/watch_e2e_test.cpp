@@ -172,6 +172,26 @@ TEST_F(WatchRebuilds, AfterFchronCfgChanges) {
     EXPECT_TRUE(eventually([&] { return exists(bulletinFolder() + "/OTHER.BBS"); }));
 }
 
+// The files the options name are followed too: a name added to the exclusion file takes
+// its caller's uploads off; the history the run writes itself brings no run of its own.
+TEST_F(WatchRebuilds, AfterTheExclusionFileChangesButNotAfterItsOwnHistory) {
+    writeFile(bbs.dir / "callers.txt", "; none yet\r\n");
+    Watch watch(bbs,
+                {"--watch", "--exclude-callers-from", "callers.txt", "--history", "history.jsonl"});
+    ASSERT_TRUE(watch.bulletinHas("FIRST.ZIP"));
+    ASSERT_TRUE(eventually([&] { return exists(bbs.dir / "history.jsonl"); }));
+    writeFile(bbs.dir / "callers.txt", "zed shaw\r\n");
+    EXPECT_TRUE(eventually([&] {
+        return countOf(watch.standardOutput(), "Done!") >= 2 &&
+               !contains(readFile(bbs.bulletinPath()), "FIRST.ZIP");
+    })) << watch.standardOutput();
+    // Two quiet periods more: a run its own history brought would be there by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * 1500));
+    const RunResult ended = watch.end(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(countOf(watch.standardOutput(), streamBanner()), 2u) << watch.standardOutput();
+}
+
 // A run that fails for want of fchron.cfg or the log leaves the watch waiting for them.
 TEST_F(WatchRebuilds, AfterAFailedRunOnceTheMissingFileIsThere) {
     const std::string log = readFile(bbs.logPath());

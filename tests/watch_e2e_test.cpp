@@ -350,14 +350,38 @@ TEST(WatchCheck, SaysWhatTheWatchWouldFollow) {
     EXPECT_FALSE(contains(plain.standardOutput, "--watch")) << plain.standardOutput;
 }
 
-TEST(WatchCommandLine, GoesWithNeitherPreviewNorAnOperand) {
+TEST(WatchCommandLine, GoesWithNeitherPreviewNorWriteUnitsNorAValue) {
     DemoBbs bbs(logOn);
     const RunResult preview = runFchron(bbs.dir.path(), {"--watch", "--preview"});
     EXPECT_EQ(preview.exitCode, 2);
     EXPECT_EQ(preview.standardError,
               "fchron: --watch and --preview do not go together. Try 'fchron --help'.\n");
+    makeDirectories(bbs.dir / "units");
+    const RunResult units = runFchron(bbs.dir.path(), {"--write-units", "units", "--watch"});
+    EXPECT_EQ(units.exitCode, 2);
+    EXPECT_EQ(units.standardError,
+              "fchron: --watch and --write-units do not go together. Try 'fchron --help'.\n");
+    EXPECT_TRUE(entriesOf(bbs.dir / "units").empty());
     const RunResult valued = runFchron(bbs.dir.path(), {"--watch=5"});
     EXPECT_EQ(valued.exitCode, 2);
+}
+
+// With --log, each failed run of the watch adds its dated line, as a run on its own does.
+TEST_F(WatchRebuilds, EachFailedRunGoesToTheLog) {
+    const std::string log = readFile(bbs.logPath());
+    ASSERT_EQ(std::remove(bbs.logPath().c_str()), 0);
+    Watch watch(bbs, {"--watch", "--quiet", "--log", "failed.log"});
+    ASSERT_TRUE(eventually([&] { return exists(bbs.dir / "failed.log"); }));
+    writeFile(bbs.logPath(), log);
+    EXPECT_TRUE(watch.bulletinHas("FIRST.ZIP"));
+    const RunResult ended = watch.end(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0);
+    const std::string logged = readFile(bbs.dir / "failed.log");
+    EXPECT_EQ(countOf(logged, "\n"), 1u) << logged;
+    EXPECT_TRUE(contains(logged, " fchron: Fatal Error: cannot open TRIBBS\\MWORK\\CALLERS.LOG"))
+        << logged;
+    EXPECT_TRUE(contains(ended.standardError, "fchron: Fatal Error: cannot open"))
+        << ended.standardError;
 }
 
 }  // namespace

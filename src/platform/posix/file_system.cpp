@@ -204,23 +204,42 @@ OpenResult openPath(const std::string& path, int flags, PosixRequest request) {
     return {HostError::None, fd};
 }
 
-bool isBlockDevice(const std::string& path) {
+// What stands at a path, links followed; -1 for nothing (or nothing the host shows).
+mode_t fileTypeAt(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISBLK(status.st_mode);
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : static_cast<mode_t>(-1);
+}
+
+mode_t fileTypeOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? status.st_mode & S_IFMT : static_cast<mode_t>(-1);
 }
 
 // Opening for writing, never onto a disk's own blocks: looked at before the opening, so
 // that nothing happens to a disk at all, and after it, in case the name changed between.
+// A regular file, or none yet, is opened without waiting: a pipe, a socket or a device
+// put at its name meanwhile would otherwise keep the run waiting for a reader or a
+// carrier, and it is refused. A pipe or device named as such is opened as it is.
 OpenResult openForWritingPath(const std::string& path, int flags, PosixRequest request) {
-    if (isBlockDevice(path)) {
+    const mode_t seen = fileTypeAt(path);
+    if (seen == S_IFBLK) {
         return {HostError::AccessDenied};
     }
-    const OpenResult opened = openPath(path, flags, request);
-    struct stat status {};
-    if (opened.error == HostError::None && ::fstat(opened.handle, &status) == 0 &&
-        S_ISBLK(status.st_mode)) {
+    const bool diskFile = seen == S_IFREG || seen == static_cast<mode_t>(-1);
+    const OpenResult opened = openPath(path, flags | (diskFile ? O_NONBLOCK : 0), request);
+    if (opened.error != HostError::None) {
+        // ENXIO: a pipe without a reader came at the name.
+        return diskFile && opened.error == HostError::UnknownUnit
+                   ? OpenResult{HostError::AccessDenied}
+                   : opened;
+    }
+    const mode_t found = fileTypeOf(opened.handle);
+    if (found == S_IFBLK || (diskFile && found != S_IFREG)) {
         ::close(opened.handle);
         return {HostError::AccessDenied};
+    }
+    if (diskFile) {
+        ::fcntl(opened.handle, F_SETFL, ::fcntl(opened.handle, F_GETFL) & ~O_NONBLOCK);
     }
     return opened;
 }

@@ -107,9 +107,11 @@ HostError replaceFile(const Win32Replacement& replacement) {
         return HostError::SharingConflict;  // the name leads elsewhere since the check
     }
     const std::wstring backup = temporaryPathFor(replacement.path);
+    // Without the flags that ignore them, attributes and a security descriptor that cannot
+    // be carried over to the new file fail the replacement: the new file is never open to
+    // more than the old one.
     if (::ReplaceFileW(replacement.path.c_str(), replacement.temporaryPath.c_str(), backup.c_str(),
-                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                       nullptr)) {
+                       0, nullptr, nullptr)) {
         ::DeleteFileW(backup.c_str());
         return HostError::None;
     }

@@ -158,6 +158,11 @@ class FileSystem {
     // or a sticky folder lets this run make files but not replace this one).
     virtual OpenResult openForReplacement(const std::string& resolvedName,
                                           std::optional<FileHandle> replaced) = 0;
+    // Before a replacement is tried once more, because another program (another run of
+    // this one) changed or held the file meanwhile: a short pause, a few milliseconds,
+    // that lets it finish. `attempt` counts the tries made. A host where no other
+    // program runs has nothing to wait for.
+    virtual void pauseBeforeRetry(int attempt) { (void)attempt; }
     // Opens one of the device-name devices, or reports UnknownUnit where the host lacks it.
     virtual OpenResult openDevice(HostDevice device, DeviceDirection direction) = 0;
 

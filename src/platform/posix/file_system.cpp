@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -426,6 +427,14 @@ OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName,
         throw;
     }
     return {HostError::None, handle};
+}
+
+// A few milliseconds, not the same for two runs that met, so that they part.
+void PosixFileSystem::pauseBeforeRetry(int attempt) {
+    const long milliseconds = 1 + (::getpid() + attempt * 7) % 10;
+    timespec pause{0, milliseconds * 1000000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
 }
 
 OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direction) {

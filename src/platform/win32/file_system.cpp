@@ -397,6 +397,13 @@ OpenResult Win32FileSystem::openForReplacement(const std::string& resolvedName,
     return {HostError::None, handle};
 }
 
+// A few milliseconds, not the same for two runs that met, so that they part: another
+// run's handle on the bulletin, or its replacement under way, is a sharing violation
+// here for as long as it lasts.
+void Win32FileSystem::pauseBeforeRetry(int attempt) {
+    ::Sleep(1 + (::GetCurrentProcessId() / 4 + static_cast<DWORD>(attempt) * 7) % 10);
+}
+
 OpenResult Win32FileSystem::openDevice(HostDevice device, DeviceDirection direction) {
     const bool input = direction == DeviceDirection::Input;
     const wchar_t* path = nullptr;

@@ -18,6 +18,9 @@
 //                            this process also holds open for reading) or a link to
 //                            /dev/zero takes that file's place, as between a look at the
 //                            name and the opening
+//   FCHRON_TEST_LINK_AT_RENAME  a path: just before the commit's rename, a symbolic link
+//                            to it takes the bulletin's name (once)
+//   FCHRON_TEST_NO_EXCHANGE  renameat2 is refused (EINVAL): a plain rename is made
 //   FCHRON_TEST_RACED_LINK   "once" or "always": readlinkat finds no link (EINVAL), as
 //                            when a file is swapped in for the link meanwhile
 #include <dlfcn.h>
@@ -155,13 +158,42 @@ extern "C" int rename(const char* from, const char* to) {
     return realRename(from, to);
 }
 
+// A link swapped in after the last look at the name, as late as can be.
+void linkInAt(int folder, const char* name) {
+    static bool done = false;
+    const char* target = std::getenv("FCHRON_TEST_LINK_AT_RENAME");
+    if (target == nullptr || done) {
+        return;
+    }
+    done = true;
+    unlinkat(folder, name, 0);
+    symlinkat(target, folder, name);
+}
+
 extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
     static const auto realRenameat = real<int (*)(int, const char*, int, const char*)>("renameat");
     if (failing("rename")) {
         errno = EIO;
         return -1;
     }
+    linkInAt(toFolder, to);
     return realRenameat(fromFolder, from, toFolder, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned flags) {
+    static const auto realRenameat2 =
+        real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    if (failing("rename")) {
+        errno = EIO;
+        return -1;
+    }
+    if (std::getenv("FCHRON_TEST_NO_EXCHANGE") != nullptr) {
+        errno = EINVAL;  // as on a file system without it
+        return -1;
+    }
+    linkInAt(toFolder, to);
+    return realRenameat2(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int openat(int folder, const char* path, int flags, ...) {

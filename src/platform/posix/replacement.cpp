@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -280,18 +281,58 @@ int takeAttributesOf(int replaced, const struct stat& old, int descriptor) {
 // What stands at the name by the time of the rename may be replaced: the file checked,
 // another run's bulletin, or nothing. A symbolic link (or anything else) put there
 // meanwhile means that someone is pointing the run elsewhere: nothing is replaced.
+bool mayReplace(const struct stat& status) {
+    return S_ISREG(status.st_mode);
+}
+
 bool mayRenameOver(const PosixReplacement& replacement) {
     struct stat status {};
     if (::fstatat(replacement.folder, replacement.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) !=
         0) {
         return errno == ENOENT;
     }
-    return S_ISREG(status.st_mode);
+    return mayReplace(status);
+}
+
+// Where the kernel and the file system offer it, the new file and whatever stands at the
+// name change places in one step, and what then stands at the temporary name is looked
+// at: a link swapped in at any moment before is put back, untouched, and nothing is
+// replaced. The old file, now under the temporary name, is removed. Returns 0,
+// replacementRefused or the errno; nothing where there is no such exchange.
+std::optional<int> exchangeWithFile(const PosixReplacement& replacement) {
+    const char* temporary = replacement.temporaryName.c_str();
+    const char* name = replacement.name.c_str();
+    if (::renameat2(replacement.folder, temporary, replacement.folder, name, RENAME_EXCHANGE) !=
+        0) {
+        if (errno != ENOENT) {
+            return errno == ENOSYS || errno == EINVAL ? std::nullopt : std::optional<int>(errno);
+        }
+        // No file at the name: the new file takes it, unless one came meanwhile.
+        if (::renameat2(replacement.folder, temporary, replacement.folder, name,
+                        RENAME_NOREPLACE) == 0) {
+            return 0;
+        }
+        if (errno == EINVAL) {
+            return std::nullopt;
+        }
+        return errno == EEXIST ? replacementRefused : errno;
+    }
+    struct stat status {};
+    const bool gone = ::fstatat(replacement.folder, temporary, &status, AT_SYMLINK_NOFOLLOW) != 0;
+    if (gone || mayReplace(status)) {
+        ::unlinkat(replacement.folder, temporary, 0);
+        return 0;
+    }
+    ::renameat2(replacement.folder, temporary, replacement.folder, name, RENAME_EXCHANGE);
+    return replacementRefused;
 }
 
 int renameOverFile(const PosixReplacement& replacement) {
     if (!mayRenameOver(replacement)) {
         return replacementRefused;
+    }
+    if (const std::optional<int> exchanged = exchangeWithFile(replacement)) {
+        return *exchanged;
     }
     if (::renameat(replacement.folder, replacement.temporaryName.c_str(), replacement.folder,
                    replacement.name.c_str()) != 0) {

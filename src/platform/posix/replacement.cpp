@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/posix/retry_interrupted.h"
+#include "platform/posix/stale_temporaries.h"
 #include "platform/posix/temporary_file_removal.h"
 
 namespace fchron {
@@ -399,6 +400,11 @@ int beginReplacement(const std::string& path, int replaced, PosixReplacement& re
         error = replacementRefused;  // a file came where there was none
     }
     if (error == 0) {
+        try {
+            posix::removeStaleTemporaries(made.folder, made.name, std::time(nullptr));
+        } catch (const std::bad_alloc&) {
+            // They wait for the next run.
+        }
         error = openNewFile(made);
     }
     if (error == 0 && replaced >= 0) {
@@ -446,6 +452,9 @@ int commitReplacement(const PosixReplacement& replacement) {
         error = giveName(replacement);
         named = error == 0;
     }
+    // Held open until it has the file's name: a new file with a name that no process
+    // holds is one a killed run left (removeStaleTemporaries).
+    const int holder = ::fcntl(replacement.descriptor, F_DUPFD_CLOEXEC, 0);
     // The descriptor is gone after close() whatever it reports, EINTR included.
     if (::close(replacement.descriptor) != 0 && errno != EINTR && error == 0) {
         error = errno;
@@ -458,6 +467,7 @@ int commitReplacement(const PosixReplacement& replacement) {
         syncFolder(replacement.folder);
     }
     endReplacement(replacement, named);
+    closeQuietly(holder);
     return error;
 }
 

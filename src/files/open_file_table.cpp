@@ -13,29 +13,6 @@
 
 namespace fchron {
 
-namespace {
-
-HostDevice hostDeviceOf(NamedDevice device) {
-    switch (device) {
-        case NamedDevice::Keyboard:
-            return HostDevice::Keyboard;
-        case NamedDevice::Serial1:
-            return HostDevice::Serial1;
-        case NamedDevice::Serial2:
-            return HostDevice::Serial2;
-        case NamedDevice::Printer1:
-            return HostDevice::Printer1;
-        case NamedDevice::Printer2:
-            return HostDevice::Printer2;
-        case NamedDevice::Printer3:
-            return HostDevice::Printer3;
-        default:
-            return HostDevice::ConsoleOut;
-    }
-}
-
-}  // namespace
-
 OpenFileTable::OpenFileTable(FileSystem& files, ScreenWriter screen)
     : files_(files), screen_(std::move(screen)) {}
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -437,6 +438,53 @@ void PosixFileSystem::pauseBeforeRetry(int attempt) {
     }
 }
 
+std::optional<FreeRoom> PosixFileSystem::freeRoomFor(const std::string& resolvedName) {
+    const auto host = searchDrive(PosixFolders{drives_}, resolvedName);
+    if (host.error != HostError::None && host.error != HostError::NotFound) {
+        return std::nullopt;
+    }
+    struct statvfs room {};
+    if (::statvfs(folderOf(host.path).c_str(), &room) != 0) {
+        return std::nullopt;
+    }
+    // What is kept back for the superuser is the superuser's to use.
+    const bool privileged = ::geteuid() == 0;
+    FreeRoom free;
+    free.bytes = static_cast<std::uint64_t>(privileged ? room.f_bfree : room.f_bavail) *
+                 static_cast<std::uint64_t>(room.f_frsize);
+    free.files = static_cast<std::uint64_t>(privileged ? room.f_ffree : room.f_favail);
+    free.filesCounted = room.f_files != 0;  // a file system without a count reports none
+    return free;
+}
+
+namespace {
+
+// The device files the serial ports and printers are opened by.
+const char* devicePathOf(HostDevice device) {
+    switch (device) {
+        case HostDevice::Serial1:
+            return "/dev/ttyS0";
+        case HostDevice::Serial2:
+            return "/dev/ttyS1";
+        case HostDevice::Printer1:
+            return "/dev/lp0";
+        case HostDevice::Printer2:
+            return "/dev/lp1";
+        case HostDevice::Printer3:
+            return "/dev/lp2";
+        default:
+            return nullptr;  // the terminal and standard output
+    }
+}
+
+}  // namespace
+
+bool PosixFileSystem::hasDevice(HostDevice device) {
+    const char* path = devicePathOf(device);
+    struct stat status {};
+    return path == nullptr || (::stat(path, &status) == 0 && S_ISCHR(status.st_mode));
+}
+
 OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direction) {
     const bool input = direction == DeviceDirection::Input;
     switch (device) {
@@ -450,18 +498,9 @@ OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direct
                 return {HostError::UnknownUnit};
             }
             return duplicate(STDOUT_FILENO);
-        case HostDevice::Serial1:
-            return openDevicePath("/dev/ttyS0", direction);
-        case HostDevice::Serial2:
-            return openDevicePath("/dev/ttyS1", direction);
-        case HostDevice::Printer1:
-            return openDevicePath("/dev/lp0", direction);
-        case HostDevice::Printer2:
-            return openDevicePath("/dev/lp1", direction);
-        case HostDevice::Printer3:
-            return openDevicePath("/dev/lp2", direction);
+        default:
+            return openDevicePath(devicePathOf(device), direction);
     }
-    return {HostError::UnknownUnit};
 }
 
 void PosixFileSystem::startReadingAhead(FileHandle handle) {

@@ -397,6 +397,47 @@ OpenResult Win32FileSystem::openForReplacement(const std::string& resolvedName,
     return {HostError::None, handle};
 }
 
+// Windows counts no entries: only the bytes this user may still use.
+std::optional<FreeRoom> Win32FileSystem::freeRoomFor(const std::string& resolvedName) {
+    const auto host = searchDrive(folders(), resolvedName);
+    if (host.error != HostError::None && host.error != HostError::NotFound) {
+        return std::nullopt;
+    }
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExW(folderOf(host.path).c_str(), &available, nullptr, nullptr)) {
+        return std::nullopt;
+    }
+    FreeRoom free;
+    free.bytes = available.QuadPart;
+    return free;
+}
+
+// A port Windows has no device for is not defined as a DOS device name at all.
+bool Win32FileSystem::hasDevice(HostDevice device) {
+    const wchar_t* name = nullptr;
+    switch (device) {
+        case HostDevice::Serial1:
+            name = L"COM1";
+            break;
+        case HostDevice::Serial2:
+            name = L"COM2";
+            break;
+        case HostDevice::Printer1:
+            name = L"LPT1";
+            break;
+        case HostDevice::Printer2:
+            name = L"LPT2";
+            break;
+        case HostDevice::Printer3:
+            name = L"LPT3";
+            break;
+        default:
+            return true;
+    }
+    wchar_t target[MAX_PATH];
+    return ::QueryDosDeviceW(name, target, MAX_PATH) != 0;
+}
+
 // A few milliseconds, not the same for two runs that met, so that they part: another
 // run's handle on the bulletin, or its replacement under way, is a sharing violation
 // here for as long as it lasts.

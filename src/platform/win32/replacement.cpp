@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <optional>
+#include <string_view>
 
 #include "platform/win32/file_identity.h"
 #include "platform/win32/host_error.h"
@@ -194,6 +196,63 @@ std::wstring turnNameFor(const std::wstring& path) {
     return name;
 }
 
+// The new files and backups that earlier runs' replacements of the file left, killed
+// (by the Task Manager, a power cut) in the instant such a file had a name: removed in
+// this run's turn, when no other run can be amid its own replacement of the file, and
+// only those of the name pattern that are a minute old and that no program holds open.
+constexpr ULONGLONG staleAge = 60ull * 10'000'000ull;  // in 100 ns
+
+bool isLetterOrDigit(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9');
+}
+
+bool isTemporaryNameFor(std::wstring_view entry, std::wstring_view name) {
+    constexpr std::size_t letters = 6;
+    const auto matches = [entry](std::wstring_view base) {
+        const std::size_t size = 1 + base.size() + 1 + letters;
+        return entry.size() == size && entry[0] == L'.' && entry.substr(1, base.size()) == base &&
+               entry[1 + base.size()] == L'.' &&
+               std::all_of(entry.end() - letters, entry.end(), isLetterOrDigit);
+    };
+    return matches(name) || matches(L"fchron");
+}
+
+bool heldOpen(const std::wstring& path) {
+    const HANDLE file = ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    ::CloseHandle(file);
+    return false;
+}
+
+void removeStaleTemporaries(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    WIN32_FIND_DATAW found{};
+    const HANDLE listing = ::FindFirstFileW((folder + L".*").c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    do {
+        const std::wstring entry = folder + found.cFileName;
+        const bool plainFile = (found.dwFileAttributes &
+                                (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+        if (plainFile && isTemporaryNameFor(found.cFileName, name) &&
+            ticks(now) - ticks(found.ftLastWriteTime) > staleAge && !heldOpen(entry)) {
+            ::DeleteFileW(entry.c_str());
+        }
+    } while (::FindNextFileW(listing, &found));
+    ::FindClose(listing);
+}
+
 void* takeTurn(const std::wstring& path) {
     const HANDLE turn = ::CreateMutexW(nullptr, FALSE, turnNameFor(path).c_str());
     if (!turn) {
@@ -243,6 +302,9 @@ HostError beginReplacement(const std::wstring& path, void* replaced, Win32Replac
     replacement.path = path;
     replacement.replacesFile = replaced != nullptr;
     replacement.turn = takeTurn(path);
+    if (replacement.turn) {
+        removeStaleTemporaries(path);
+    }
     if (const HostError error = checkAndOpen(replaced, replacement); error != HostError::None) {
         endTurn(replacement.turn);
         return error;

@@ -438,7 +438,7 @@ TEST(PosixTerminalEndingsTest, OutOfScopeStillTakenItHandsItselfBack) {
     EXPECT_EQ(run.timesShown("<back>"), 1u);
     expectSameModes(run.modes(), run.modesBefore());
     run.send(SIGINT);
-    EXPECT_EQ(run.nextEvent(), "K" + std::to_string(SIGINT));
+    EXPECT_EQ(run.nextEvent(), endedBy(SIGINT));
     EXPECT_EQ(run.timesShown("<back>"), 1u);  // not again at the ending
 }
 

@@ -187,6 +187,9 @@ StartedRun startFchron(const std::string& folder, const RunOptions& options) {
             while (read(options.startGate, &ignored, 1) < 0 && errno == EINTR) {
             }
         }
+        for (const int ignored : options.ignoredSignals) {
+            std::signal(ignored, SIG_IGN);
+        }
         if (options.timeLimitSeconds > 0) {
             alarm(options.timeLimitSeconds);
         }

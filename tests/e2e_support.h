@@ -65,6 +65,8 @@ struct RunOptions {
     bool closedPipe = false;
     // The child starts with no standard output at all (as after ">&-").
     bool closedStandardOutput = false;
+    // Signals the child starts with ignored, as under nohup.
+    std::vector<int> ignoredSignals;
     // Variables set (or, without a value, removed) in the child's environment.
     std::map<std::string, std::optional<std::string>> environment;
     // Seconds after which the child is ended by SIGALRM (an alarm it inherits): a run

@@ -32,11 +32,13 @@ const std::string oldBulletin = "old bulletin, kept byte for byte\r\n";
 // A run of the demo BBS over an old bulletin, held in the commit's fsync for a while;
 // `mark` appears when it is there.
 struct HeldRun {
-    explicit HeldRun(std::vector<std::string> arguments = {}, bool named = false)
+    explicit HeldRun(std::vector<std::string> arguments = {}, bool named = false,
+                     std::vector<int> ignoredSignals = {})
         : bbs(testData("many.log")) {
         writeFile(bulletin(), oldBulletin);
         RunOptions options;
         options.arguments = std::move(arguments);
+        options.ignoredSignals = std::move(ignoredSignals);
         options.commitEnvironment = {{"FCHRON_TEST_FSYNC_MARK", mark()},
                                      {"FCHRON_TEST_FSYNC_DELAY", "1500"}};
         if (named) {
@@ -85,18 +87,24 @@ struct EndingCase {
     int signal;
     bool quiet;
     bool named;  // the temporary file has a name from the start: no O_TMPFILE
+    // The run began with the signal ignored (under nohup): it stays ignored, and the run
+    // completes.
+    bool ignoredAtStart = false;
 };
 
 void PrintTo(const EndingCase& c, std::ostream* os) {
-    *os << strsignal(c.signal) << (c.quiet ? " with -q" : "") << (c.named ? ", named" : "");
+    *os << strsignal(c.signal) << (c.quiet ? " with -q" : "") << (c.named ? ", named" : "")
+        << (c.ignoredAtStart ? ", ignored at start" : "");
 }
 
 class EndedDuringCommit : public testing::TestWithParam<EndingCase> {};
 
 // The old bulletin stays, and no temporary file is left beside it.
 TEST_P(EndedDuringCommit, LeavesNoTemporaryFile) {
-    HeldRun held(GetParam().quiet ? std::vector<std::string>{"-q"} : std::vector<std::string>{},
-                 GetParam().named);
+    HeldRun held(
+        GetParam().quiet ? std::vector<std::string>{"-q"} : std::vector<std::string>{},
+        GetParam().named,
+        GetParam().ignoredAtStart ? std::vector<int>{GetParam().signal} : std::vector<int>{});
     if (GetParam().signal == SIGKILL && !unnamedFilesIn(held.bbs.dir / "tribbs/bulletin")) {
         finishFchron(held.started);
         GTEST_SKIP() << "no unnamed files on this file system: a kill leaves a named one";
@@ -107,8 +115,9 @@ TEST_P(EndedDuringCommit, LeavesNoTemporaryFile) {
     }
     kill(held.started.child, GetParam().signal);
     const RunResult run = finishFchron(held.started);
-    EXPECT_TRUE(run.signalled);
-    EXPECT_EQ(readFile(held.bulletin()), oldBulletin);
+    EXPECT_EQ(run.signalled, !GetParam().ignoredAtStart) << run.exitCode;
+    EXPECT_EQ(readFile(held.bulletin()),
+              GetParam().ignoredAtStart ? testData("many.bbs") : oldBulletin);
     EXPECT_EQ(entriesOf(held.bbs.dir / "tribbs/bulletin"), std::vector<std::string>{"upload.bbs"});
 }
 
@@ -119,10 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{SIGTERM, false, true}, EndingCase{SIGINT, false, true},
                     EndingCase{SIGHUP, false, true}, EndingCase{SIGQUIT, false, true},
                     EndingCase{SIGTERM, true, true}, EndingCase{SIGINT, true, true},
-                    EndingCase{SIGHUP, true, true}),
+                    EndingCase{SIGHUP, true, true}, EndingCase{SIGHUP, true, false, true},
+                    EndingCase{SIGHUP, false, true, true}),
     [](const auto& info) {
         return std::string(sigabbrev_np(info.param.signal)) + (info.param.quiet ? "Quiet" : "") +
-               (info.param.named ? "Named" : "");
+               (info.param.named ? "Named" : "") +
+               (info.param.ignoredAtStart ? "IgnoredAtStart" : "");
     });
 
 struct CommitCase {

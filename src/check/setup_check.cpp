@@ -21,6 +21,10 @@ namespace {
 
 constexpr std::int16_t fileNumber = 1;
 
+// The bulletin's bytes at their longest, but for the BBS name: twenty lines, each entry
+// as long as it can be, with a margin.
+constexpr std::uint64_t longestBulletinSize = 2048;
+
 std::string plural(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -299,7 +303,33 @@ class SetupCheck {
             stop(RunPhase::Main, std::move(failure));
             return;
         }
+        if (!files_.hasDevice(hostDeviceOf(device.device))) {
+            say("  the device " + deviceNameOf(device.device) + ", which this host does not have");
+            RunFailure failure = ordinaryFailure(failure::DeviceUnavailable);
+            failure.recordCause({FileAction::OpenForWriting, name, std::nullopt});
+            stop(RunPhase::Main, std::move(failure));
+            return;
+        }
         say("  the device " + deviceNameOf(device.device) + ", written directly");
+    }
+
+    // A new file is made for the bulletin: its disk must have room for it and for one
+    // more entry, or the run ends with "Disk full" as it makes or writes the file.
+    void checkRoomForNewFile(const ByteString& dosName, const HostEntry& entry) {
+        const std::optional<FreeRoom> room = files_.freeRoomFor(dosName);
+        if (!room) {
+            return;
+        }
+        const std::uint64_t needed = longestBulletinSize + config_.bbsName.size();
+        if (room->filesCounted && room->files == 0) {
+            say("  its disk has no room for another file (no free inode)");
+        } else if (room->bytes < needed) {
+            say("  its disk has " + plural(room->bytes, "byte", "bytes") +
+                " free, fewer than the bulletin's " + std::to_string(needed));
+        } else {
+            return;
+        }
+        predict(failure::DiskFull, dosName, entry);
     }
 
     void checkBulletinFile(const ByteString& dosName, const HostEntry& entry) {
@@ -404,6 +434,7 @@ class SetupCheck {
                 "): the bulletin is written over it in place");
         } else {
             say("  its folder takes a new file: the new bulletin replaces it whole");
+            checkRoomForNewFile(dosName, entry);
         }
     }
 
@@ -414,7 +445,9 @@ class SetupCheck {
         }
         if (entry.folderWritable) {
             say("  its folder takes the new file");
-            predictOpening(dosName, entry);
+            if (!predictOpening(dosName, entry)) {
+                checkRoomForNewFile(dosName, entry);
+            }
         } else {
             say("  its folder takes no new file");
             predict(failure::PathFileAccessError, dosName, entry);

@@ -1,5 +1,7 @@
 #include "failure/host_failure.h"
 
+#include <iterator>
+
 namespace fchron {
 
 namespace {
@@ -43,75 +45,90 @@ void raiseIfCritical(HostError error, bool onCharacterDevice, CallSite where) {
     }
 }
 
-void raiseInputOpenFailure(HostError error, CallSite where) {
-    raiseIfCritical(error, false, where);
-    switch (error) {
-        case HostError::PathNotFound:
-            raiseReported(failure::PathNotFound, error, where);
-        case HostError::SharingConflict:
-            raiseReported(failure::PermissionDenied, error, where);
-        case HostError::AccessDenied:
-            raiseReported(failure::PathFileAccessError, error, where);
-        default:
-            raiseReported(failure::FileNotFound, error, where);
+namespace {
+
+using namespace failure;
+
+// What the host reported, and the run's failure for it at each request. The critical
+// errors come first (criticalErrorNumber); every other report has a row here. A full
+// disk or quota is "Disk full" wherever it comes, never a missing file or a full folder.
+struct FailureRow {
+    HostError error;
+    int numbers[requestCount];
+};
+
+// clang-format off
+constexpr FailureRow failureTable[] = {
+    //                          input  first  creat. after  device write  d.write
+    {HostError::NotFound,        {FileNotFound, TooManyFiles, FileNotFound, FileNotFound,
+                                  DeviceUnavailable, PathFileAccessError, DeviceIoError}},
+    {HostError::PathNotFound,    {PathNotFound, PathNotFound, TooManyFiles, TooManyFiles,
+                                  DeviceUnavailable, PathFileAccessError, DeviceIoError}},
+    {HostError::AccessDenied,    {PathFileAccessError, PathFileAccessError,
+                                  PathFileAccessError, PathFileAccessError,
+                                  PathFileAccessError, PathFileAccessError, DeviceIoError}},
+    {HostError::SharingConflict, {PermissionDenied, PermissionDenied, PathFileAccessError,
+                                  PermissionDenied, PermissionDenied, PermissionDenied,
+                                  DeviceIoError}},
+    {HostError::DirectoryFull,   {FileNotFound, TooManyFiles, TooManyFiles, TooManyFiles,
+                                  DeviceUnavailable, PathFileAccessError, DeviceIoError}},
+    {HostError::NoFreeHandle,    {FileNotFound, TooManyFiles, TooManyFiles, TooManyFiles,
+                                  DeviceUnavailable, PathFileAccessError, DeviceIoError}},
+    {HostError::DiskFull,        {DiskFull, DiskFull, DiskFull, DiskFull,
+                                  DeviceUnavailable, DiskFull, DeviceIoError}},
+    {HostError::Other,           {FileNotFound, TooManyFiles, TooManyFiles, TooManyFiles,
+                                  DeviceUnavailable, PathFileAccessError, DeviceIoError}},
+};
+// clang-format on
+
+bool onDevice(FileRequest request) {
+    return request == FileRequest::DeviceOpening || request == FileRequest::DeviceTransfer;
+}
+
+}  // namespace
+
+int failureNumberOf(HostError error, FileRequest request) {
+    if (isCriticalError(error)) {
+        return criticalErrorNumber(error, onDevice(request));
     }
+    const auto column = static_cast<std::size_t>(request);
+    for (const FailureRow& row : failureTable) {
+        if (row.error == error) {
+            return row.numbers[column];
+        }
+    }
+    return failureTable[std::size(failureTable) - 1].numbers[column];  // Other
+}
+
+void raiseHostFailure(HostError error, FileRequest request, CallSite where) {
+    raiseReported(failureNumberOf(error, request), error, where);
+}
+
+void raiseInputOpenFailure(HostError error, CallSite where) {
+    raiseHostFailure(error, FileRequest::InputOpening, where);
 }
 
 void raiseOutputOpenFailure(HostError error, OutputStep step, CallSite where) {
-    raiseIfCritical(error, false, where);
-    switch (error) {
-        case HostError::PathNotFound:
-            if (step == OutputStep::FirstOpening) {
-                raiseReported(failure::PathNotFound, error, where);
-            }
-            break;
-        case HostError::SharingConflict:
-            raiseReported(step == OutputStep::Creation ? failure::PathFileAccessError
-                                                       : failure::PermissionDenied,
-                          error, where);
-        case HostError::AccessDenied:
-            raiseReported(failure::PathFileAccessError, error, where);
-        case HostError::NotFound:
-            if (step != OutputStep::FirstOpening) {
-                raiseReported(failure::FileNotFound, error, where);
-            }
-            break;
-        default:
-            break;
-    }
-    raiseReported(failure::TooManyFiles, error, where);
+    constexpr FileRequest requests[] = {FileRequest::FirstOpening, FileRequest::Creation,
+                                        FileRequest::OpeningAfterCreation};
+    raiseHostFailure(error, requests[static_cast<std::size_t>(step)], where);
 }
 
 void raiseDeviceOpenFailure(HostError error, CallSite where) {
-    raiseIfCritical(error, true, where);
-    switch (error) {
-        case HostError::SharingConflict:
-            raiseReported(failure::PermissionDenied, error, where);
-        case HostError::AccessDenied:
-            raiseReported(failure::PathFileAccessError, error, where);
-        default:
-            raiseReported(failure::DeviceUnavailable, error, where);
-    }
+    raiseHostFailure(error, FileRequest::DeviceOpening, where);
 }
 
+// A full disk reported as a refused write is the writer's short write; here it is what
+// a read or a closing met.
 void raiseTransferFailure(HostError error, bool isDevice, CallSite where) {
-    raiseIfCritical(error, isDevice, where);
-    if (isDevice) {
-        raiseReported(failure::DeviceIoError, error, where);
-    }
-    raiseReported(error == HostError::SharingConflict ? failure::PermissionDenied
-                                                      : failure::PathFileAccessError,
-                  error, where);
+    raiseHostFailure(error, isDevice ? FileRequest::DeviceTransfer : FileRequest::DiskTransfer,
+                     where);
 }
 
 void raiseIfWriteFailedAtClose(HostError error, bool isDevice, CallSite where) {
-    if (error == HostError::None) {
-        return;
+    if (error != HostError::None) {
+        raiseTransferFailure(error, isDevice, where);
     }
-    if (error == HostError::DiskFull && !isDevice) {
-        raiseReported(failure::DiskFull, error, where);
-    }
-    raiseTransferFailure(error, isDevice, where);
 }
 
 }  // namespace fchron

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "failure/run_failure.h"
 #include "platform/host_error.h"
 
@@ -23,6 +25,26 @@ void raiseIfCritical(HostError error, bool onCharacterDevice, CallSite where = C
 
 // Opening for output asks the host up to three times.
 enum class OutputStep { FirstOpening, Creation, OpeningAfterCreation };
+
+// The requests whose refusals the run's failures are chosen by: opening for input, the
+// three steps of opening for output, opening a device, a read or write of a disk file
+// (a closing of one open for output among them) and of a character device.
+enum class FileRequest {
+    InputOpening,
+    FirstOpening,
+    Creation,
+    OpeningAfterCreation,
+    DeviceOpening,
+    DiskTransfer,
+    DeviceTransfer,
+};
+inline constexpr std::size_t requestCount = 7;
+
+// The one table from what the host reported to the run's failure: the number of the
+// failure raised for a report at a request.
+int failureNumberOf(HostError error, FileRequest request);
+[[noreturn]] void raiseHostFailure(HostError error, FileRequest request,
+                                   CallSite where = CallSite());
 
 [[noreturn]] void raiseInputOpenFailure(HostError error, CallSite where = CallSite());
 [[noreturn]] void raiseOutputOpenFailure(HostError error, OutputStep step,

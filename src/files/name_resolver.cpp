@@ -282,4 +282,23 @@ ByteString resolveFileName(const ByteString& name, FileSystem& files) {
     return resolved.finish();
 }
 
+HostDevice hostDeviceOf(NamedDevice device) {
+    switch (device) {
+        case NamedDevice::Keyboard:
+            return HostDevice::Keyboard;
+        case NamedDevice::Serial1:
+            return HostDevice::Serial1;
+        case NamedDevice::Serial2:
+            return HostDevice::Serial2;
+        case NamedDevice::Printer1:
+            return HostDevice::Printer1;
+        case NamedDevice::Printer2:
+            return HostDevice::Printer2;
+        case NamedDevice::Printer3:
+            return HostDevice::Printer3;
+        default:
+            return HostDevice::ConsoleOut;
+    }
+}
+
 }  // namespace fchron

@@ -25,6 +25,10 @@ std::optional<DeviceName> parseDeviceName(const ByteString& name);
 // The device's name with its colon ("LPT1:").
 std::string deviceNameOf(NamedDevice device);
 
+// The host's device a device name reaches; the screen and console devices reach
+// standard output.
+HostDevice hostDeviceOf(NamedDevice device);
+
 // Raises 64 when the options after the colon are not allowed for the device: the
 // printers take only spaces or the word BIN; the other devices ignore them.
 void checkDeviceOptions(const DeviceName& name);

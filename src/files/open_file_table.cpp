@@ -13,29 +13,6 @@
 
 namespace fchron {
 
-namespace {
-
-HostDevice hostDeviceOf(NamedDevice device) {
-    switch (device) {
-        case NamedDevice::Keyboard:
-            return HostDevice::Keyboard;
-        case NamedDevice::Serial1:
-            return HostDevice::Serial1;
-        case NamedDevice::Serial2:
-            return HostDevice::Serial2;
-        case NamedDevice::Printer1:
-            return HostDevice::Printer1;
-        case NamedDevice::Printer2:
-            return HostDevice::Printer2;
-        case NamedDevice::Printer3:
-            return HostDevice::Printer3;
-        default:
-            return HostDevice::ConsoleOut;
-    }
-}
-
-}  // namespace
-
 OpenFileTable::OpenFileTable(FileSystem& files, ScreenWriter screen)
     : files_(files), screen_(std::move(screen)) {}
 
@@ -182,15 +159,18 @@ FileHandle OpenFileTable::openExistingForInput(const ByteString& resolvedName) {
 // (a missing folder, a read-only file, a folder of that name) are the same either way.
 //
 // A replacement refused because the name leads to another file than the one just
-// checked (another run replaced it meanwhile, or someone swapped a link in) starts
-// again from the opening, so that the file replaced is always one that was checked.
+// checked (another run replaced it meanwhile, or someone swapped a link in), or because
+// another program holds the file for a moment, starts again from the opening after a
+// short pause, so that the file replaced is always one that was checked and runs that
+// overlap each write a whole bulletin. The wait is bounded: a second or so, and then the
+// failure of the last try.
 FileHandle OpenFileTable::openOrCreateForOutput(OpenFile& file, OutputWay way) {
-    constexpr int attempts = 3;
     for (int attempt = 1;; ++attempt) {
         if (const std::optional<FileHandle> handle =
-                openOrCreateOnce(file, way, attempt < attempts)) {
+                openOrCreateOnce(file, way, attempt < replacementAttempts)) {
             return *handle;
         }
+        files_.pauseBeforeRetry(attempt);
     }
 }
 
@@ -202,6 +182,9 @@ std::optional<FileHandle> OpenFileTable::openOrCreateOnce(OpenFile& file, Output
             return createForOutput(file.resolvedName);
         }
         return openReplacement(file, mayRetry);
+    }
+    if (first.error == HostError::SharingConflict && way == OutputWay::Whole && mayRetry) {
+        return std::nullopt;  // another run holds it while it replaces it
     }
     if (first.error != HostError::None) {
         raiseOutputOpenFailure(first.error, OutputStep::FirstOpening);

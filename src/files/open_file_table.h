@@ -33,6 +33,9 @@ using WaitNotice = std::function<void()>;
 class OpenFileTable {
   public:
     static constexpr int maxFileNumber = 255;
+    // How often a replacement is tried, with the host's short pause between: about a
+    // second in all.
+    static constexpr int replacementAttempts = 100;
 
     OpenFileTable(FileSystem& files, ScreenWriter screen);
     // Releases the handles still open without writing what they hold back; the run

@@ -56,6 +56,14 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The free room of the file system a file is on or would be made on, as this run may
+// use it: for the check of a setup.
+struct FreeRoom {
+    std::uint64_t bytes = 0;
+    std::uint64_t files = 0;    // entries (inodes) that may still be made
+    bool filesCounted = false;  // the file system counts them at all
+};
+
 // What a resolved name leads to on the host, found the way opening finds it, with
 // nothing opened, created or changed: for the cause of a failure and the check of a
 // setup.
@@ -158,6 +166,23 @@ class FileSystem {
     // or a sticky folder lets this run make files but not replace this one).
     virtual OpenResult openForReplacement(const std::string& resolvedName,
                                           std::optional<FileHandle> replaced) = 0;
+    // The free room where the file of a resolved name is or would be made; nothing where
+    // the host cannot tell. Asks nothing that changes the host.
+    virtual std::optional<FreeRoom> freeRoomFor(const std::string& resolvedName) {
+        (void)resolvedName;
+        return std::nullopt;
+    }
+    // Whether the host has the device at all, without opening it (a printer port that is
+    // not there); a host that cannot tell says it has.
+    virtual bool hasDevice(HostDevice device) {
+        (void)device;
+        return true;
+    }
+    // Before a replacement is tried once more, because another program (another run of
+    // this one) changed or held the file meanwhile: a short pause, a few milliseconds,
+    // that lets it finish. `attempt` counts the tries made. A host where no other
+    // program runs has nothing to wait for.
+    virtual void pauseBeforeRetry(int attempt) { (void)attempt; }
     // Opens one of the device-name devices, or reports UnknownUnit where the host lacks it.
     virtual OpenResult openDevice(HostDevice device, DeviceDirection direction) = 0;
 

@@ -65,6 +65,25 @@ std::string describeMissing(const HostEntry& entry) {
     return text;
 }
 
+// What an entry is, where that is the cause: a file may be refused for being none.
+std::string_view kindText(const HostEntry& entry) {
+    if (entry.runsTerminal) {
+        return ", the terminal fchron runs on";
+    }
+    switch (entry.kind) {
+        case HostEntry::Kind::Fifo:
+            return ", a FIFO";
+        case HostEntry::Kind::CharacterDevice:
+            return ", a device";
+        case HostEntry::Kind::BlockDevice:
+            return ", a disk";
+        case HostEntry::Kind::Other:
+            return entry.openingError == HostError::None ? ", neither a file nor a device" : "";
+        default:
+            return "";
+    }
+}
+
 }  // namespace
 
 std::string describeRefusal(const HostEntry& entry, std::string_view done) {
@@ -88,8 +107,7 @@ std::string describeHostEntry(const HostEntry& entry, std::string_view resolvedN
         case HostEntry::Kind::Refused:
             return describeRefusal(entry, "read");
         default:
-            return visibleText(entry.hostPath) +
-                   (entry.runsTerminal ? ", the terminal fchron runs on" : "");
+            return visibleText(entry.hostPath) + std::string(kindText(entry));
     }
 }
 

@@ -107,11 +107,33 @@ testing::AssertionResult byteMarksAgree(const BlockKernel& kernel, const std::ve
     return sameMarks(marked, byteMarksByLooking(viewOf(block), bytes), block.size());
 }
 
-testing::AssertionResult pairMarksAgree(const BlockKernel& kernel, const std::vector<char>& block,
+testing::AssertionResult pairMarksAgree(const BlockKernel& kernel, std::string_view block,
                                         std::span<const BytePair> pairs) {
     BlockBits marked = bitsOfAnotherBlock();
-    kernel.markPairs(viewOf(block), pairs, marked);
-    return sameMarks(marked, pairMarksByLooking(viewOf(block), pairs), block.size());
+    kernel.markPairs(block, pairs, marked);
+    return sameMarks(marked, pairMarksByLooking(block, pairs), block.size());
+}
+
+// The block alone in storage of its own size (a read past it is AddressSanitizer's to
+// catch), and at the start of a longer buffer whose tail is each pair's second byte over
+// and over: a kernel that looks past the block for a pair whose reach does not fit there
+// finds it and marks a place it must not, in any build.
+testing::AssertionResult pairMarksAgree(const BlockKernel& kernel, const std::vector<char>& block,
+                                        std::span<const BytePair> pairs) {
+    if (testing::AssertionResult alone = pairMarksAgree(kernel, viewOf(block), pairs); !alone) {
+        return alone;
+    }
+    constexpr std::size_t tail = 64;  // past the longest reach of the cases
+    for (const BytePair& pair : pairs) {
+        std::vector<char> longer(block.size() + tail, pair.second);
+        std::copy(block.begin(), block.end(), longer.begin());
+        if (testing::AssertionResult result =
+                pairMarksAgree(kernel, std::string_view(longer.data(), block.size()), pairs);
+            !result) {
+            return result << " (the block followed by its pairs' second bytes)";
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 // The line rules' bytes, with Ctrl-Z and without it; and bytes past 0x7f. Every block

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -204,23 +206,42 @@ OpenResult openPath(const std::string& path, int flags, PosixRequest request) {
     return {HostError::None, fd};
 }
 
-bool isBlockDevice(const std::string& path) {
+// What stands at a path, links followed; -1 for nothing (or nothing the host shows).
+mode_t fileTypeAt(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISBLK(status.st_mode);
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : static_cast<mode_t>(-1);
+}
+
+mode_t fileTypeOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? status.st_mode & S_IFMT : static_cast<mode_t>(-1);
 }
 
 // Opening for writing, never onto a disk's own blocks: looked at before the opening, so
 // that nothing happens to a disk at all, and after it, in case the name changed between.
+// A regular file, or none yet, is opened without waiting: a pipe, a socket or a device
+// put at its name meanwhile would otherwise keep the run waiting for a reader or a
+// carrier, and it is refused. A pipe or device named as such is opened as it is.
 OpenResult openForWritingPath(const std::string& path, int flags, PosixRequest request) {
-    if (isBlockDevice(path)) {
+    const mode_t seen = fileTypeAt(path);
+    if (seen == S_IFBLK) {
         return {HostError::AccessDenied};
     }
-    const OpenResult opened = openPath(path, flags, request);
-    struct stat status {};
-    if (opened.error == HostError::None && ::fstat(opened.handle, &status) == 0 &&
-        S_ISBLK(status.st_mode)) {
+    const bool diskFile = seen == S_IFREG || seen == static_cast<mode_t>(-1);
+    const OpenResult opened = openPath(path, flags | (diskFile ? O_NONBLOCK : 0), request);
+    if (opened.error != HostError::None) {
+        // ENXIO: a pipe without a reader came at the name.
+        return diskFile && opened.error == HostError::UnknownUnit
+                   ? OpenResult{HostError::AccessDenied}
+                   : opened;
+    }
+    const mode_t found = fileTypeOf(opened.handle);
+    if (found == S_IFBLK || (diskFile && found != S_IFREG)) {
         ::close(opened.handle);
         return {HostError::AccessDenied};
+    }
+    if (diskFile) {
+        ::fcntl(opened.handle, F_SETFL, ::fcntl(opened.handle, F_GETFL) & ~O_NONBLOCK);
     }
     return opened;
 }
@@ -409,6 +430,61 @@ OpenResult PosixFileSystem::openForReplacement(const std::string& resolvedName,
     return {HostError::None, handle};
 }
 
+// A few milliseconds, not the same for two runs that met, so that they part.
+void PosixFileSystem::pauseBeforeRetry(int attempt) {
+    const long milliseconds = 1 + (::getpid() + attempt * 7) % 10;
+    timespec pause{0, milliseconds * 1000000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+std::optional<FreeRoom> PosixFileSystem::freeRoomFor(const std::string& resolvedName) {
+    const auto host = searchDrive(PosixFolders{drives_}, resolvedName);
+    if (host.error != HostError::None && host.error != HostError::NotFound) {
+        return std::nullopt;
+    }
+    struct statvfs room {};
+    if (::statvfs(folderOf(host.path).c_str(), &room) != 0) {
+        return std::nullopt;
+    }
+    // What is kept back for the superuser is the superuser's to use.
+    const bool privileged = ::geteuid() == 0;
+    FreeRoom free;
+    free.bytes = static_cast<std::uint64_t>(privileged ? room.f_bfree : room.f_bavail) *
+                 static_cast<std::uint64_t>(room.f_frsize);
+    free.files = static_cast<std::uint64_t>(privileged ? room.f_ffree : room.f_favail);
+    free.filesCounted = room.f_files != 0;  // a file system without a count reports none
+    return free;
+}
+
+namespace {
+
+// The device files the serial ports and printers are opened by.
+const char* devicePathOf(HostDevice device) {
+    switch (device) {
+        case HostDevice::Serial1:
+            return "/dev/ttyS0";
+        case HostDevice::Serial2:
+            return "/dev/ttyS1";
+        case HostDevice::Printer1:
+            return "/dev/lp0";
+        case HostDevice::Printer2:
+            return "/dev/lp1";
+        case HostDevice::Printer3:
+            return "/dev/lp2";
+        default:
+            return nullptr;  // the terminal and standard output
+    }
+}
+
+}  // namespace
+
+bool PosixFileSystem::hasDevice(HostDevice device) {
+    const char* path = devicePathOf(device);
+    struct stat status {};
+    return path == nullptr || (::stat(path, &status) == 0 && S_ISCHR(status.st_mode));
+}
+
 OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direction) {
     const bool input = direction == DeviceDirection::Input;
     switch (device) {
@@ -422,18 +498,9 @@ OpenResult PosixFileSystem::openDevice(HostDevice device, DeviceDirection direct
                 return {HostError::UnknownUnit};
             }
             return duplicate(STDOUT_FILENO);
-        case HostDevice::Serial1:
-            return openDevicePath("/dev/ttyS0", direction);
-        case HostDevice::Serial2:
-            return openDevicePath("/dev/ttyS1", direction);
-        case HostDevice::Printer1:
-            return openDevicePath("/dev/lp0", direction);
-        case HostDevice::Printer2:
-            return openDevicePath("/dev/lp1", direction);
-        case HostDevice::Printer3:
-            return openDevicePath("/dev/lp2", direction);
+        default:
+            return openDevicePath(devicePathOf(device), direction);
     }
-    return {HostError::UnknownUnit};
 }
 
 void PosixFileSystem::startReadingAhead(FileHandle handle) {

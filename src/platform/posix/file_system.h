@@ -50,6 +50,9 @@ class PosixFileSystem : public FileSystem {
     OpenResult create(const std::string& resolvedName) override;
     OpenResult openForReplacement(const std::string& resolvedName,
                                   std::optional<FileHandle> replaced) override;
+    std::optional<FreeRoom> freeRoomFor(const std::string& resolvedName) override;
+    bool hasDevice(HostDevice device) override;
+    void pauseBeforeRetry(int attempt) override;
     OpenResult openDevice(HostDevice device, DeviceDirection direction) override;
     TransferResult read(FileHandle handle, char* buffer, std::size_t size) override {
         return readAhead_.read(handle, buffer, size);

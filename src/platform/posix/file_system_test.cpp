@@ -303,6 +303,32 @@ TEST_F(PosixFileSystemTest, RegularFileIsReadAheadOneRequestAPiece) {
     EXPECT_EQ(files.close(opened.handle), HostError::None);
 }
 
+// A file closed with bytes read ahead and not handed out: a pipe that gets its descriptor
+// next (a FIFO caller log after a long fchron.cfg) hands out its own bytes, never the
+// rest of the file.
+TEST_F(PosixFileSystemTest, ReadAheadEndsWithItsFileWhoseDescriptorComesAgain) {
+    const std::string config = std::string(20 * 1024, 'c') + "\r\n@X09sysop:Mike Jones\r\n";
+    put("fchron.cfg", config);
+    const fsys::path fifo = root / "callers.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // does not wait for a reader
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "pipe line\r\n", 11), 11);
+    const OpenResult file = files.openForReading(dosRoot + "\\FCHRON.CFG");
+    ASSERT_EQ(file.error, HostError::None);
+    char buffer[512];
+    const ReadView first = files.readView(file.handle, buffer, 16 * 1024);
+    ASSERT_EQ(first.bytes.size(), 16u * 1024);  // more than a block left behind
+    EXPECT_EQ(files.close(file.handle), HostError::None);
+    const OpenResult pipe = files.openForReading(dosRoot + "\\CALLERS.LOG");
+    ASSERT_EQ(pipe.error, HostError::None);
+    ASSERT_EQ(pipe.handle, file.handle) << "the host gives the lowest free descriptor";
+    const ReadView view = files.readView(pipe.handle, buffer, 16 * 1024);
+    EXPECT_EQ(view.bytes, "pipe line\r\n");
+    EXPECT_EQ(files.close(pipe.handle), HostError::None);
+    ::close(writer);
+}
+
 // A pipe hands over what has been written so far; nothing is taken from it before it
 // is asked for.
 TEST_F(PosixFileSystemTest, PipeIsReadAsAsked) {

@@ -34,16 +34,23 @@ HostError hostErrorOf(int error, PosixRequest request, bool characterDevice) {
             return HostError::WrongMedium;
         case EIO:
             return HostError::DeviceFailure;
+        case EXDEV:
+            // A rename or a link between two mounts of the folder: the file can only be
+            // written where it stands.
+            return HostError::AccessDenied;
         case ENOSPC:
         case EDQUOT:
+            // No room for the bytes, for the file's entry, or no inode left: the disk is
+            // full, whatever the request.
+            return characterDevice ? HostError::DeviceFailure : HostError::DiskFull;
         case EMLINK:
-        case EFBIG:
-            if (request == PosixRequest::Create && error != EFBIG) {
+            if (request == PosixRequest::Create) {
                 return HostError::DirectoryFull;
             }
-            // A file system may report a full disk or quota only when the file is closed.
-            if ((request == PosixRequest::Write || request == PosixRequest::Close) &&
-                error != EMLINK) {
+            break;
+        case EFBIG:
+            // A file system may report the file size limit only when the file is closed.
+            if (request == PosixRequest::Write || request == PosixRequest::Close) {
                 return HostError::DiskFull;
             }
             break;

@@ -32,7 +32,9 @@ TEST(PosixHostErrorTest, ErrnoValuesMapOntoTheRunsTerms) {
         {ENOMEDIUM, HostError::NotReady},
         {EMEDIUMTYPE, HostError::WrongMedium},
         {EIO, HostError::DeviceFailure},
-        {ENOSPC, HostError::Other},
+        {ENOSPC, HostError::DiskFull},
+        {EDQUOT, HostError::DiskFull},
+        {EXDEV, HostError::AccessDenied},
         {ETIMEDOUT, HostError::Other},
         {EINVAL, HostError::Other},
     };
@@ -41,8 +43,8 @@ TEST(PosixHostErrorTest, ErrnoValuesMapOntoTheRunsTerms) {
     }
 }
 
-// A full disk is a full directory when a file is made and a full disk when it is
-// written or closed; a link count or file size limit only in some of these.
+// A full disk or quota is a full disk whatever the request (no room for the bytes, the
+// entry or an inode); a link count or file size limit only in some requests.
 TEST(PosixHostErrorTest, TheRequestAndTheDeviceDecideTheRest) {
     struct RequestCase {
         int error;
@@ -51,15 +53,18 @@ TEST(PosixHostErrorTest, TheRequestAndTheDeviceDecideTheRest) {
         HostError expected;
     };
     const RequestCase cases[] = {
-        {ENOSPC, PosixRequest::Create, false, HostError::DirectoryFull},
-        {EDQUOT, PosixRequest::Create, false, HostError::DirectoryFull},
+        {ENOSPC, PosixRequest::Create, false, HostError::DiskFull},
+        {EDQUOT, PosixRequest::Create, false, HostError::DiskFull},
+        {ENOSPC, PosixRequest::Open, false, HostError::DiskFull},
+        {EXDEV, PosixRequest::Close, false, HostError::AccessDenied},
         {EMLINK, PosixRequest::Create, false, HostError::DirectoryFull},
         {EFBIG, PosixRequest::Create, false, HostError::Other},
         {ENOSPC, PosixRequest::Write, false, HostError::DiskFull},
         {EDQUOT, PosixRequest::Close, false, HostError::DiskFull},
         {EFBIG, PosixRequest::Write, false, HostError::DiskFull},
         {EMLINK, PosixRequest::Write, false, HostError::Other},
-        {ENOSPC, PosixRequest::Read, false, HostError::Other},
+        {ENOSPC, PosixRequest::Read, false, HostError::DiskFull},
+        {EMLINK, PosixRequest::Open, false, HostError::Other},
         {ETIMEDOUT, PosixRequest::Read, true, HostError::NotReady},
         {EINVAL, PosixRequest::Device, true, HostError::DeviceFailure},
         {ENOSPC, PosixRequest::Read, true, HostError::DeviceFailure},

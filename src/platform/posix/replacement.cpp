@@ -6,15 +6,18 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/posix/retry_interrupted.h"
+#include "platform/posix/stale_temporaries.h"
 #include "platform/posix/temporary_file_removal.h"
 
 namespace fchron {
@@ -92,7 +95,9 @@ int findFinalEntry(const std::string& path, PosixReplacement& found, bool& exist
         const ssize_t length =
             ::readlinkat(found.folder, found.name.c_str(), link.data(), link.size());
         if (length < 0) {
-            return errno;
+            // No link any more (EINVAL), or no entry: it changed since the look above,
+            // which the caller's next try sees afresh.
+            return errno == EINVAL || errno == ENOENT ? replacementRefused : errno;
         }
         link.resize(static_cast<std::size_t>(length));
         splitPath(link, folderPath, found.name);
@@ -192,29 +197,49 @@ int openNewFile(PosixReplacement& replacement) {
     return 0;
 }
 
+// Whether the new file holds an attribute as the old one has it already: one the kernel
+// gives every new file there (a security label) need not be set, nor may it be.
+bool holdsAlready(int descriptor, const char* name, const std::vector<char>& value) {
+    std::vector<char> held(value.size() + 1);
+    const ssize_t size = ::fgetxattr(descriptor, name, held.data(), held.size());
+    return size == static_cast<ssize_t>(value.size()) &&
+           std::equal(value.begin(), value.end(), held.begin());
+}
+
 // The extended attributes the host lists for the old file, its ACL
-// (system.posix_acl_access) among them. One the new file cannot take (a security label
-// this run may not set) is left out: the bytes matter more.
+// (system.posix_acl_access) among them. Each must reach the new file: without its ACL,
+// a file's group bits alone would decide who reads it. Returns the errno of the first
+// one that cannot.
 int copyExtendedAttributes(int from, int to) {
     try {
         const ssize_t listSize = ::flistxattr(from, nullptr, 0);
         if (listSize <= 0) {
-            return 0;
+            return listSize < 0 && errno != ENOTSUP ? errno : 0;
         }
         std::vector<char> names(static_cast<std::size_t>(listSize));
         const ssize_t listed = ::flistxattr(from, names.data(), names.size());
+        if (listed < 0) {
+            return errno;  // ERANGE: one came meanwhile; the next run sees it
+        }
         std::vector<char> value;
         for (ssize_t at = 0; at < listed;) {
             const char* name = names.data() + at;
             at += static_cast<ssize_t>(std::char_traits<char>::length(name)) + 1;
             const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
-            if (size < 0) {
-                continue;
+            value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+            const ssize_t got = size < 0 ? -1 : ::fgetxattr(from, name, value.data(), value.size());
+            if (got < 0 && errno == ENODATA) {
+                continue;  // removed since the listing
             }
-            value.resize(static_cast<std::size_t>(size));
-            const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
-            if (got >= 0) {
-                ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0);
+            if (got < 0) {
+                return errno;
+            }
+            value.resize(static_cast<std::size_t>(got));
+            if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) {
+                const int error = errno;
+                if (!holdsAlready(to, name, value)) {
+                    return error;
+                }
             }
         }
     } catch (const std::bad_alloc&) {
@@ -223,35 +248,92 @@ int copyExtendedAttributes(int from, int to) {
     return 0;
 }
 
+// A refusal of the new file's attributes that no later run would meet otherwise: this
+// run may not set them at all. The old file is then written where it stands, which
+// keeps them; any other refusal (a full disk, a failing one) ends the replacement.
+int attributeRefusal(int error) {
+    return error == EPERM || error == EACCES || error == ENOTSUP ? replacementOnlyInPlace : error;
+}
+
 // The replaced file's owner and group, attributes and exact mode. Owner and group come
 // first, since changing them clears the set-user-ID and set-group-ID bits; the mode
 // comes last, since an ACL set changes the mode's group bits (they hold its mask).
+// Whatever cannot be copied stops the replacement: the new file is never open to more
+// than the old one.
 int takeAttributesOf(int replaced, const struct stat& old, int descriptor) {
     // Only a privileged process may give a file away; others may still set the group.
+    // Where the host allows neither, the new file keeps this process's owner, which can
+    // write the old file anyway; but the old file's group bits must not go to another
+    // group.
     if (::fchown(descriptor, old.st_uid, old.st_gid) != 0 &&
-        ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        // Where the host allows neither, the new file keeps this process's owner.
+        ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0 &&
+        (old.st_mode & S_IRWXG) != 0) {
+        return attributeRefusal(errno);
     }
-    const int error = copyExtendedAttributes(replaced, descriptor);
-    ::fchmod(descriptor, old.st_mode & 07777);
-    return error;
+    if (const int error = copyExtendedAttributes(replaced, descriptor); error != 0) {
+        return attributeRefusal(error);
+    }
+    if (::fchmod(descriptor, old.st_mode & 07777) != 0) {
+        return attributeRefusal(errno);
+    }
+    return 0;
 }
 
 // What stands at the name by the time of the rename may be replaced: the file checked,
 // another run's bulletin, or nothing. A symbolic link (or anything else) put there
 // meanwhile means that someone is pointing the run elsewhere: nothing is replaced.
+bool mayReplace(const struct stat& status) {
+    return S_ISREG(status.st_mode);
+}
+
 bool mayRenameOver(const PosixReplacement& replacement) {
     struct stat status {};
     if (::fstatat(replacement.folder, replacement.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) !=
         0) {
         return errno == ENOENT;
     }
-    return S_ISREG(status.st_mode);
+    return mayReplace(status);
+}
+
+// Where the kernel and the file system offer it, the new file and whatever stands at the
+// name change places in one step, and what then stands at the temporary name is looked
+// at: a link swapped in at any moment before is put back, untouched, and nothing is
+// replaced. The old file, now under the temporary name, is removed. Returns 0,
+// replacementRefused or the errno; nothing where there is no such exchange.
+std::optional<int> exchangeWithFile(const PosixReplacement& replacement) {
+    const char* temporary = replacement.temporaryName.c_str();
+    const char* name = replacement.name.c_str();
+    if (::renameat2(replacement.folder, temporary, replacement.folder, name, RENAME_EXCHANGE) !=
+        0) {
+        if (errno != ENOENT) {
+            return errno == ENOSYS || errno == EINVAL ? std::nullopt : std::optional<int>(errno);
+        }
+        // No file at the name: the new file takes it, unless one came meanwhile.
+        if (::renameat2(replacement.folder, temporary, replacement.folder, name,
+                        RENAME_NOREPLACE) == 0) {
+            return 0;
+        }
+        if (errno == EINVAL) {
+            return std::nullopt;
+        }
+        return errno == EEXIST ? replacementRefused : errno;
+    }
+    struct stat status {};
+    const bool gone = ::fstatat(replacement.folder, temporary, &status, AT_SYMLINK_NOFOLLOW) != 0;
+    if (gone || mayReplace(status)) {
+        ::unlinkat(replacement.folder, temporary, 0);
+        return 0;
+    }
+    ::renameat2(replacement.folder, temporary, replacement.folder, name, RENAME_EXCHANGE);
+    return replacementRefused;
 }
 
 int renameOverFile(const PosixReplacement& replacement) {
     if (!mayRenameOver(replacement)) {
         return replacementRefused;
+    }
+    if (const std::optional<int> exchanged = exchangeWithFile(replacement)) {
+        return *exchanged;
     }
     if (::renameat(replacement.folder, replacement.temporaryName.c_str(), replacement.folder,
                    replacement.name.c_str()) != 0) {
@@ -318,6 +400,11 @@ int beginReplacement(const std::string& path, int replaced, PosixReplacement& re
         error = replacementRefused;  // a file came where there was none
     }
     if (error == 0) {
+        try {
+            posix::removeStaleTemporaries(made.folder, made.name, std::time(nullptr));
+        } catch (const std::bad_alloc&) {
+            // They wait for the next run.
+        }
         error = openNewFile(made);
     }
     if (error == 0 && replaced >= 0) {
@@ -365,6 +452,9 @@ int commitReplacement(const PosixReplacement& replacement) {
         error = giveName(replacement);
         named = error == 0;
     }
+    // Held open until it has the file's name: a new file with a name that no process
+    // holds is one a killed run left (removeStaleTemporaries).
+    const int holder = ::fcntl(replacement.descriptor, F_DUPFD_CLOEXEC, 0);
     // The descriptor is gone after close() whatever it reports, EINTR included.
     if (::close(replacement.descriptor) != 0 && errno != EINTR && error == 0) {
         error = errno;
@@ -377,6 +467,7 @@ int commitReplacement(const PosixReplacement& replacement) {
         syncFolder(replacement.folder);
     }
     endReplacement(replacement, named);
+    closeQuietly(holder);
     return error;
 }
 

@@ -14,7 +14,9 @@ namespace fchron {
 // and the file's name there; the folder stays open, and everything after is done in
 // it. The path must lead to the file the caller has checked (or to no file, for a new
 // one); and at the rename the entry must still be a regular file or none: a link
-// swapped in meanwhile makes the commit fail and leaves every file as it was.
+// swapped in meanwhile makes the commit fail and leaves every file as it was. Where the
+// file system exchanges two names in one step (renameat2), that holds up to the rename
+// itself; elsewhere up to the look just before it.
 //
 // Where the host allows, the new file has no name until the commit (O_TMPFILE), so that
 // not even a killed run leaves it behind; elsewhere its name begins with a dot, which no

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace fchron {
@@ -90,6 +91,7 @@ class RunOnATerminal {
         bool inForeground = true;
         bool hangUpIgnored = false;
         bool handBackAtOnce = false;
+        bool leftTaken = false;  // the terminal goes out of scope still taken
     };
 
     explicit RunOnATerminal(Options options) {
@@ -109,9 +111,16 @@ class RunOnATerminal {
         }
         ::close(fromRun_[1]);
         ::close(fromSupervisor_[1]);
+        // The environment is there once the supervisor has made the run's process; from
+        // then on a run that does not come to its loop (it stopped, it ended) is the
+        // program's fault, never a reason to skip.
+        environment_ = supervisor_ > 0 &&
+                       readByte(fromSupervisor_[0], reinterpret_cast<char*>(&run_), sizeof run_);
         char ready = 0;
-        started_ = readByte(fromSupervisor_[0], reinterpret_cast<char*>(&run_), sizeof run_) &&
-                   readByte(fromRun_[0], &ready, 1) && ready == 'r';
+        started_ = environment_ && readByte(fromRun_[0], &ready, 1) && ready == 'r';
+        if (environment_ && !started_) {
+            whyNotStarted_ = "the run never came to its loop; the supervisor saw: " + nextEvent();
+        }
     }
 
     ~RunOnATerminal() {
@@ -128,7 +137,10 @@ class RunOnATerminal {
         }
     }
 
+    // Whether there is a pseudo-terminal and a process for the run at all.
+    bool environment() const { return environment_; }
     bool started() const { return started_; }
+    const std::string& whyNotStarted() const { return whyNotStarted_; }
     void send(int signal) const { ::kill(run_, signal); }
     void resize(unsigned short columns, unsigned short rows) const {
         winsize window{};
@@ -268,12 +280,20 @@ class RunOnATerminal {
         if (options.hangUpIgnored) {
             ::signal(SIGHUP, SIG_IGN);
         }
-        PosixTerminal terminal(controlling, controlling);
+        std::optional<PosixTerminal> owner(std::in_place, controlling, controlling);
+        PosixTerminal& terminal = *owner;
         terminal.takeOver();
         terminal.prepareHandBack("<back>");
         terminal.prepareRetake("<again>");
         if (options.handBackAtOnce) {
             terminal.handBack();
+        }
+        if (options.leftTaken) {
+            owner.reset();
+            notify(fromRun_[1], "r", 1);
+            for (;;) {
+                ::pause();
+            }
         }
         // The notices are taken with the signals that bring them held back, and waited
         // for with them let in, so that none comes between the look and the wait.
@@ -302,7 +322,9 @@ class RunOnATerminal {
     int fromSupervisor_[2] = {-1, -1};
     pid_t supervisor_ = -1;
     pid_t run_ = -1;
+    bool environment_ = false;
     bool started_ = false;
+    std::string whyNotStarted_;
     termios before_{};
     std::string shown_;
 };
@@ -328,9 +350,10 @@ std::string endedBy(int signal) {
 }
 
 #define START_RUN(run)                                      \
-    if (!(run).started()) {                                 \
+    if (!(run).environment()) {                             \
         GTEST_SKIP() << "no pseudo-terminal or no process"; \
-    }
+    }                                                       \
+    ASSERT_TRUE((run).started()) << (run).whyNotStarted()
 
 TEST(PosixTerminalEndingsTest, WhileTheRunOwnsTheTerminalKeysAreTakenOneByOneUnechoed) {
     RunOnATerminal run({});
@@ -405,6 +428,18 @@ TEST(PosixTerminalEndingsTest, AfterTheHandBackSignalsTakeTheirOwnActionAlone) {
     run.send(SIGINT);
     EXPECT_EQ(run.nextEvent(), endedBy(SIGINT));
     EXPECT_EQ(run.timesShown("<back>"), 0u);
+}
+
+// A terminal that goes out of scope still taken (a run's path that forgot the hand-back)
+// hands itself back as an ending would: its bytes once, the modes as they were.
+TEST(PosixTerminalEndingsTest, OutOfScopeStillTakenItHandsItselfBack) {
+    RunOnATerminal run({.leftTaken = true});
+    START_RUN(run);
+    EXPECT_EQ(run.timesShown("<back>"), 1u);
+    expectSameModes(run.modes(), run.modesBefore());
+    run.send(SIGINT);
+    EXPECT_EQ(run.nextEvent(), endedBy(SIGINT));
+    EXPECT_EQ(run.timesShown("<back>"), 1u);  // not again at the ending
 }
 
 // A job in the background leaves the terminal's modes to the one in the foreground,

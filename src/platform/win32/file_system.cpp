@@ -137,6 +137,24 @@ bool isAbsent(DWORD error) {
            error == ERROR_BAD_UNIT || error == ERROR_DEV_NOT_EXIST || error == ERROR_INVALID_NAME;
 }
 
+// The serial ports' and printers' DOS device names; none for the console's devices.
+const wchar_t* portNameOf(HostDevice device) {
+    switch (device) {
+        case HostDevice::Serial1:
+            return L"COM1";
+        case HostDevice::Serial2:
+            return L"COM2";
+        case HostDevice::Printer1:
+            return L"LPT1";
+        case HostDevice::Printer2:
+            return L"LPT2";
+        case HostDevice::Printer3:
+            return L"LPT3";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 // The host primitives of the name search: UTF-16 paths, separated by "\\".
@@ -397,9 +415,37 @@ OpenResult Win32FileSystem::openForReplacement(const std::string& resolvedName,
     return {HostError::None, handle};
 }
 
+// Windows counts no entries: only the bytes this user may still use.
+std::optional<FreeRoom> Win32FileSystem::freeRoomFor(const std::string& resolvedName) {
+    const auto host = searchDrive(folders(), resolvedName);
+    if (host.error != HostError::None && host.error != HostError::NotFound) {
+        return std::nullopt;
+    }
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExW(folderOf(host.path).c_str(), &available, nullptr, nullptr)) {
+        return std::nullopt;
+    }
+    FreeRoom free;
+    free.bytes = available.QuadPart;
+    return free;
+}
+
+// A port Windows has no device for is not defined as a DOS device name at all.
+bool Win32FileSystem::hasDevice(HostDevice device) {
+    const wchar_t* name = portNameOf(device);
+    wchar_t target[MAX_PATH];
+    return name == nullptr || ::QueryDosDeviceW(name, target, MAX_PATH) != 0;
+}
+
+// A few milliseconds, not the same for two runs that met, so that they part: another
+// run's handle on the bulletin, or its replacement under way, is a sharing violation
+// here for as long as it lasts.
+void Win32FileSystem::pauseBeforeRetry(int attempt) {
+    ::Sleep(1 + (::GetCurrentProcessId() / 4 + static_cast<DWORD>(attempt) * 7) % 10);
+}
+
 OpenResult Win32FileSystem::openDevice(HostDevice device, DeviceDirection direction) {
     const bool input = direction == DeviceDirection::Input;
-    const wchar_t* path = nullptr;
     switch (device) {
         case HostDevice::Keyboard: {
             if (!input || !isRunsTerminal(::GetStdHandle(STD_INPUT_HANDLE))) {
@@ -423,29 +469,18 @@ OpenResult Win32FileSystem::openDevice(HostDevice device, DeviceDirection direct
             }
             return opened(copy);
         }
-        case HostDevice::Serial1:
-            path = L"\\\\.\\COM1";
-            break;
-        case HostDevice::Serial2:
-            path = L"\\\\.\\COM2";
-            break;
-        case HostDevice::Printer1:
-            path = L"\\\\.\\LPT1";
-            break;
-        case HostDevice::Printer2:
-            path = L"\\\\.\\LPT2";
-            break;
-        case HostDevice::Printer3:
-            path = L"\\\\.\\LPT3";
+        default:
             break;
     }
-    if (!path) {
+    const wchar_t* port = portNameOf(device);
+    if (!port) {
         return {HostError::UnknownUnit};
     }
+    const std::wstring path = std::wstring(L"\\\\.\\") + port;
     const DWORD access = input ? GENERIC_READ : GENERIC_WRITE;
     // A port is had by one program at a time.
-    const HANDLE native =
-        ::CreateFileW(path, access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE native = ::CreateFileW(path.c_str(), access, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (native == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         return {isAbsent(error) ? HostError::UnknownUnit

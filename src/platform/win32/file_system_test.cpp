@@ -111,12 +111,20 @@ TEST_F(Win32FileSystemTest, NameWithAWildcardIsNotFound) {
 TEST_F(Win32FileSystemTest, ReadOnlyFileIsNotOpenedForWriting) {
     put("readonly.txt", "x");
     ASSERT_TRUE(::SetFileAttributesW(hostPath("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    // The host itself is asked first: whether it refuses such a file at all is the
+    // environment's, whether the program passes the refusal on is the test's.
+    const HANDLE direct = ::CreateFileW(hostPath("readonly.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool hostRefuses = direct == INVALID_HANDLE_VALUE;
+    if (!hostRefuses) {
+        ::CloseHandle(direct);
+    }
     const OpenResult opened = drive.openForWriting("D:\\READONLY.TXT");
     if (opened.error == HostError::None) {
         drive.close(opened.handle);
     }
     ::SetFileAttributesW(hostPath("readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (opened.error == HostError::None) {
+    if (!hostRefuses) {
         GTEST_SKIP() << "this host lets a read-only file be written (wine run as root)";
     }
     EXPECT_EQ(opened.error, HostError::AccessDenied);

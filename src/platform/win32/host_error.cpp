@@ -4,7 +4,8 @@
 
 namespace fchron {
 
-HostError hostErrorOf(std::uint32_t error, Win32Request request, bool characterDevice) {
+HostError hostErrorOf(std::uint32_t error, [[maybe_unused]] Win32Request request,
+                      bool characterDevice) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
             return HostError::NotFound;
@@ -26,7 +27,9 @@ HostError hostErrorOf(std::uint32_t error, Win32Request request, bool characterD
             return HostError::DirectoryFull;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return request == Win32Request::Create ? HostError::DirectoryFull : HostError::DiskFull;
+            // No room for the bytes or for the file's entry: the disk is full, whatever the
+            // request.
+            return HostError::DiskFull;
         case ERROR_WRITE_PROTECT:
             return HostError::WriteProtected;
         case ERROR_NOT_READY:

@@ -46,7 +46,10 @@ TEST(Win32HostErrorTest, CodesMapOntoTheRunsTerms) {
 TEST(Win32HostErrorTest, TheRequestAndTheDeviceDecideTheRest) {
     EXPECT_EQ(hostErrorOf(ERROR_DISK_FULL, Win32Request::Write), HostError::DiskFull);
     EXPECT_EQ(hostErrorOf(ERROR_DISK_FULL, Win32Request::Close), HostError::DiskFull);
-    EXPECT_EQ(hostErrorOf(ERROR_DISK_FULL, Win32Request::Create), HostError::DirectoryFull);
+    // A disk with no room for the new file's entry is full, not a full folder.
+    EXPECT_EQ(hostErrorOf(ERROR_DISK_FULL, Win32Request::Create), HostError::DiskFull);
+    EXPECT_EQ(hostErrorOf(ERROR_HANDLE_DISK_FULL, Win32Request::Open), HostError::DiskFull);
+    EXPECT_EQ(hostErrorOf(ERROR_CANNOT_MAKE, Win32Request::Create), HostError::DirectoryFull);
     EXPECT_EQ(hostErrorOf(ERROR_SEM_TIMEOUT, Win32Request::Write, true), HostError::NotReady);
     EXPECT_EQ(hostErrorOf(ERROR_INVALID_HANDLE, Win32Request::Read, true),
               HostError::DeviceFailure);

@@ -13,14 +13,16 @@ namespace fchron {
 // writers. A file that does not exist yet is made by a rename that replaces nothing.
 //
 // The new file's name begins with a dot, which no DOS name can: the matching of DOS
-// names never finds it. An ending by Ctrl-C, Ctrl-Break or the closing of the console
-// window deletes it (TemporaryFileRemoval).
+// names never finds it. It is deleted on closing until the commit; an ending by Ctrl-C,
+// Ctrl-Break or the closing of the console window deletes it, and the old file's backup
+// of the moment of the replacement (TemporaryFileRemoval).
 struct Win32Replacement {
     void* file = nullptr;        // the new file, write-only (a HANDLE)
     std::wstring path;           // the file replaced, or made
     std::wstring temporaryPath;  // the new file's until the commit
     bool replacesFile = false;   // else the file is made only where there is still none
     FileIdentity replaced{};     // the file checked: only it is replaced
+    void* turn = nullptr;        // this run's turn at the file among runs (a HANDLE), if had
 };
 
 // Makes the new file for the file at `path`, which is open on `replaced` (a HANDLE), or,
@@ -41,8 +43,10 @@ HostError forecastNewFile(const std::wstring& path);
 
 // Puts the bytes on the disk, closes the new file and puts it in the file's place, if
 // the path still leads to the file checked (or, for a new file, to none:
-// SharingConflict otherwise). On any failure the new file is deleted and the file left
-// as it was.
+// SharingConflict otherwise). Until then the new file is deleted when its handle is
+// closed, however the run ends; a file another program holds for a moment is waited
+// for, a second at most. On any failure the new file is deleted and the file left as
+// it was. Other runs of the program take their turns from beginReplacement to here.
 HostError commitReplacement(const Win32Replacement& replacement);
 
 // Closes and deletes the new file; the file stays as it was.

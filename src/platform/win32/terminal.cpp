@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/interrupt_ending.h"
 #include "platform/win32/standard_handle.h"
 #include "platform/win32/terminal_endings.h"
 
@@ -17,6 +18,11 @@ bool sameSize(const std::optional<TerminalSize>& a, const std::optional<Terminal
 }
 
 }  // namespace
+
+Win32Terminal::Win32Terminal(int inputStream, int outputStream)
+    : input_(inputStream), output_(outputStream) {
+    win32::InterruptEnding::install();
+}
 
 Win32Terminal::~Win32Terminal() {
     if (taken_) {

@@ -11,8 +11,8 @@ namespace fchron {
 // platform/standard_streams.h, noStream for none.
 class Win32Terminal : public Terminal {
   public:
-    explicit Win32Terminal(int inputStream = 0, int outputStream = 1)
-        : input_(inputStream), output_(outputStream) {}
+    // From here on a run ended by Ctrl-C or Ctrl-Break ends as Windows ends it.
+    explicit Win32Terminal(int inputStream = 0, int outputStream = 1);
     // A console still taken over is handed back as an ending would hand it back.
     ~Win32Terminal() override;
     Win32Terminal(const Win32Terminal&) = delete;

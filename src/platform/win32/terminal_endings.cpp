@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/win32/console_lock.h"
+#include "platform/win32/interrupt_ending.h"
 #include "platform/win32/whole_write.h"
 
 namespace fchron {
@@ -98,6 +99,7 @@ void takeOver(HANDLE input, HANDLE output) {
     if (owned.load()) {
         return;
     }
+    InterruptEnding::install();
     handlerInstalled = ::SetConsoleCtrlHandler(onConsoleEnding, TRUE);
     const ConsoleOutputLock locked;
     taken.input = input;

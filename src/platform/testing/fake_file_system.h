@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/testing/file_request.h"
+#include "platform/testing/file_call.h"
 
 namespace fchron {
 
@@ -25,7 +25,7 @@ namespace fchron {
 //   ... fs.contents("C:\\DATA\\UPLOADS.BBS"), fs.readSizes()
 class FakeFileSystem : public FileSystem {
   public:
-    using Op = FileRequest;
+    using Op = FileCall;
 
     FakeFileSystem();
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/testing/file_request.h"
+#include "platform/testing/file_call.h"
 
 namespace fchron {
 
@@ -21,7 +21,7 @@ namespace fchron {
 //   files.failNext(FaultingFileSystem::Op::Write, HostError::SharingConflict);
 class FaultingFileSystem : public FileSystem {
   public:
-    using Op = FileRequest;
+    using Op = FileCall;
 
     explicit FaultingFileSystem(FileSystem& wrapped) : wrapped_(wrapped) {}
 

@@ -2,8 +2,8 @@
 
 namespace fchron {
 
-// The kinds of request a test's file system counts, or refuses (FaultingFileSystem).
-enum class FileRequest {
+// The kinds of call a test's file system counts, or refuses (FaultingFileSystem).
+enum class FileCall {
     OpenForReading,
     OpenForWriting,
     Create,

@@ -108,6 +108,33 @@ TEST(WriteUnits, TheFailureLogGoesIntoTheCommandLineAndItsFolderIsWritable) {
         << refused.standardError;
 }
 
+TEST(WriteUnits, TheHistoryExclusionsAndOutputsGoIntoTheCommandLineAndTheirFoldersAreWritable) {
+    const MixedCaseBbs board;
+    const std::string& dir = board.bbs.dir.path();
+    makeDirectories(board.bbs.dir / "www");
+    const RunResult run = writeUnits(
+        board, {"--exclude-caller", "Sysop", "--exclude-file", "*.TIC", "--history",
+                "history.jsonl", "--json", "-", "--html", "www/uploads.html", "--count", "20"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string program = std::filesystem::canonical(FCHRON_BINARY).string();
+    const std::string service = readFile(board.units / "fchron.service");
+    EXPECT_TRUE(hasLine(service, "ExecStart=" + program + " --quiet -C " + dir +
+                                     " --exclude-caller Sysop --exclude-file *.TIC --history " +
+                                     dir + "/history.jsonl --json - --html " + dir +
+                                     "/www/uploads.html --count 20"))
+        << service;
+    EXPECT_TRUE(
+        hasLine(service, "ReadWritePaths=" + dir + "/tribbs/Bulletin " + dir + " " + dir + "/www"))
+        << service;
+    EXPECT_FALSE(exists(board.bbs.dir / "history.jsonl"));
+
+    const RunResult refused = writeUnits(board, {"--atom", "no/such/folder/feed.xml"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.standardError.find("for --atom: the units need a file in a folder"),
+              std::string::npos)
+        << refused.standardError;
+}
+
 TEST(WriteUnits, ReplacesOldUnitsWhole) {
     const MixedCaseBbs board;
     writeFile(board.units / "fchron.service", "an old unit, longer than the new one?\n");

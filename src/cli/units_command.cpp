@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "cli/home_shorthand.h"
 #include "cli/option_output.h"
+#include "cli/output_options.h"
+#include "cli/record_options.h"
 #include "cli/service_units.h"
 #include "config/config_file.h"
 #include "files/line_reader.h"
@@ -172,6 +175,58 @@ std::optional<std::string> canonicalFile(const std::string& path) {
     return (*folder == "/" ? "" : *folder) + path.substr(path.rfind('/'));
 }
 
+// The exclusions, the history and the outputs, as the service's command line gives
+// them: each file named absolutely (a relative one from where the run starts), and the
+// files the run writes among the request's written files. The option and file that
+// cannot be named so, or nullopt.
+std::optional<std::pair<std::string, std::string>> addRunOptions(const CommandLine& line,
+                                                                 const std::string& here,
+                                                                 UnitsRequest& request) {
+    const auto absolute = [&here](const std::string& path) {
+        return canonicalFile(path.starts_with('/') ? path : here + "/" + path);
+    };
+    const RecordOptions& records = line.records;
+    for (const std::string& name : records.excludedCallers) {
+        request.runOptions.insert(request.runOptions.end(), {"--exclude-caller", name});
+    }
+    for (const std::string& file : records.callerFiles) {
+        const std::optional<std::string> path = absolute(file);
+        if (!path) {
+            return std::pair{"--exclude-callers-from", file};
+        }
+        request.runOptions.insert(request.runOptions.end(), {"--exclude-callers-from", *path});
+    }
+    for (const std::string& pattern : records.filePatterns) {
+        request.runOptions.insert(request.runOptions.end(), {"--exclude-file", pattern});
+    }
+    if (records.historyFile) {
+        const std::optional<std::string> path = absolute(*records.historyFile);
+        if (!path) {
+            return std::pair{"--history", *records.historyFile};
+        }
+        request.runOptions.insert(request.runOptions.end(), {"--history", *path});
+        request.writtenFiles.push_back(*path);
+    }
+    for (const OutputRequest& output : line.outputs.outputs) {
+        const std::string option(optionOfFormat(output.format));
+        if (output.path == "-") {
+            request.runOptions.insert(request.runOptions.end(), {option, "-"});
+            continue;
+        }
+        const std::optional<std::string> path = absolute(output.path);
+        if (!path) {
+            return std::pair{option, output.path};
+        }
+        request.runOptions.insert(request.runOptions.end(), {option, *path});
+        request.writtenFiles.push_back(*path);
+    }
+    if (line.outputs.count) {
+        request.runOptions.insert(request.runOptions.end(),
+                                  {"--count", std::to_string(*line.outputs.count)});
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int runWriteUnits(const CommandLine& line, const DriveFolders& drivesGiven) {
@@ -193,6 +248,10 @@ int runWriteUnits(const CommandLine& line, const DriveFolders& drivesGiven) {
         request.runOptions = {"--log", *log};
         request.writtenFiles = {*log};
     }
+    if (const auto refused = addRunOptions(line, here.front(), request)) {
+        return refuseValue(refused->first, refused->second,
+                           "the units need a file in a folder that is there");
+    }
     for (const auto& [letter, path] : drivesGiven) {
         request.drives[letter] = canonicalHostPath(path).value_or(path);
     }
@@ -201,8 +260,6 @@ int runWriteUnits(const CommandLine& line, const DriveFolders& drivesGiven) {
     HostStandardOutput errors(standardErrorStream);
     request.folder = *folder;
     request.workingFolder = here.front();
-    // Other options that add to the run join runOptions, and the files they write
-    // writtenFiles, as --log does.
     request.showOnly = line.showUnitsOnly;
     request.quiet = line.quiet;
     return finishOutput(out, writeServiceUnits(files, request, out, errors));

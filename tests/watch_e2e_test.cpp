@@ -321,7 +321,8 @@ TEST(WatchInATerminal, CtrlCDuringARunsCommitEndsTheWatchWithNothingLeft) {
     TmuxSession session(bbs.dir.path(),
                         "LD_PRELOAD=" + shellQuote(FCHRON_COMMIT_PRELOAD) +
                             " FCHRON_TEST_FSYNC_MARK=" + shellQuote(mark) +
-                            " FCHRON_TEST_FSYNC_DELAY=3000 FCHRON_TEST_NO_TMPFILE=1",
+                            " FCHRON_TEST_FSYNC_DELAY=3000 FCHRON_TEST_NO_TMPFILE=1"
+                            " ASAN_OPTIONS=verify_asan_link_order=0",
                         80, 25, "--watch");
     ASSERT_TRUE(eventually([&] { return exists(mark); })) << session.screen().raw;
     session.sendKey("C-c");

@@ -146,8 +146,11 @@ TEST(BulletinRuns, AThousandRebuildsKeepMemoryAndDescriptorsFlat) {
     std::stringstream bytes;
     bytes << bulletin.rdbuf();
     EXPECT_NE(bytes.str().find("RUN1000"), std::string::npos) << bytes.str();
-    // Flat: within what the heap's own bookkeeping may round to.
+#if !defined(__SANITIZE_ADDRESS__)
+    // Flat: within what the heap's own bookkeeping may round to. (AddressSanitizer keeps
+    // freed memory in quarantine, so there the resident size tells nothing.)
     EXPECT_LE(residentKilobytes() - kilobytesAtHundred, 256) << kilobytesAtHundred << " kB at 100";
+#endif
 }
 
 }  // namespace

@@ -163,9 +163,12 @@ bool PosixChangeWatch::changeAmongEvents() {
                 change = true;
                 continue;
             }
-            const auto watch = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) {
-                return w.descriptor == event.wd;
-            });
+            // The watch's number by itself: a lambda may not capture the event, whose
+            // name is a flexible array.
+            const int watchNumber = event.wd;
+            const auto watch =
+                std::find_if(watches_.begin(), watches_.end(),
+                             [watchNumber](const Watch& w) { return w.descriptor == watchNumber; });
             if (watch == watches_.end()) {
                 continue;
             }

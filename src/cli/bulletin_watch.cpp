@@ -1,6 +1,8 @@
 #include "cli/bulletin_watch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 namespace fchron {
@@ -20,9 +22,10 @@ class Watcher {
     int watch(int mostRuns) {
         for (int runs = 0; !services_.watch.ended();) {
             const Stamps before = stampsOf(names_);
+            const std::int64_t started = services_.watch.stampClock();
             const WatchedRun run = services_.run();
             names_ = run.filesRead;
-            noteBaseline(run, before);
+            noteBaseline(run, before, started);
             if (++runs == mostRuns || !waitForChange()) {
                 break;
             }
@@ -40,16 +43,27 @@ class Watcher {
     }
 
     // What the files were as the run read them: as before it for a file that the last
-    // run read too, as now for one the run itself wrote or had not read before.
-    void noteBaseline(const WatchedRun& run, const Stamps& before) {
+    // run read too, as now for one the run itself wrote; one the run read first is as
+    // now unless it was modified after the run began, when it may have changed after
+    // the run read it and is taken as changed.
+    void noteBaseline(const WatchedRun& run, const Stamps& before, std::int64_t started) {
         baseline_ = stampsOf(names_);
         for (auto& [name, stamp] : baseline_) {
+            if (contains(run.filesWritten, name)) {
+                continue;
+            }
             const auto found = before.find(name);
-            if (found != before.end() && !contains(run.filesWritten, name)) {
+            if (found != before.end()) {
                 stamp = found->second;
+            } else if (stamp.exists && stamp.modified > started) {
+                stamp = changedDuringTheRun;
             }
         }
     }
+
+    // A stamp no file has.
+    static constexpr FileStamp changedDuringTheRun{
+        true, 0, 0, 0, std::numeric_limits<std::int64_t>::min(), 0};
 
     void follow() {
         std::vector<WatchedFile> files;

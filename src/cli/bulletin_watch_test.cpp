@@ -46,7 +46,9 @@ class FakeChangeWatch : public ChangeWatch {
         return stamp;
     }
 
-    void write(const std::string& path) { ++generation[path]; }
+    // Each write is modified at the next tick of the watch's clock.
+    void write(const std::string& path) { generation[path] = ++clock_; }
+    std::int64_t stampClock() const override { return clock_; }
 
     std::deque<Step> steps;
     std::map<std::string, std::int64_t> generation;
@@ -55,6 +57,7 @@ class FakeChangeWatch : public ChangeWatch {
 
   private:
     bool ended_ = false;
+    std::int64_t clock_ = 0;
 };
 
 // Resolved names stand for host paths of the same spelling.
@@ -153,6 +156,17 @@ TEST(BulletinWatch, AChangeDuringARunGivesTheNextRun) {
     harness.watch.steps = {{WatchWake::Change, {"CALLERS.LOG"}}};
     harness.watchRuns();
     EXPECT_EQ(harness.runs, 3);
+}
+
+TEST(BulletinWatch, AChangeDuringTheFirstRunGivesTheNextRun) {
+    WatchHarness harness;
+    harness.duringRun = [&] {
+        if (harness.runs == 1) {
+            harness.watch.write("CALLERS.LOG");  // after the run has read it
+        }
+    };
+    harness.watchRuns();
+    EXPECT_EQ(harness.runs, 2);
 }
 
 TEST(BulletinWatch, AMissingFileMadeGivesARun) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,8 @@ class EveryWaitAChange : public ChangeWatch {
         stamp.modified = generation;
         return stamp;
     }
+    // No stamp is modified after a run begins: each wait brings the change.
+    std::int64_t stampClock() const override { return std::numeric_limits<std::int64_t>::max(); }
 
     std::vector<WatchedFile> followed;
     std::int64_t generation = 0;

@@ -71,6 +71,9 @@ class ChangeWatch {
     virtual bool ended() const = 0;
     // A missing file's stamp is the empty one.
     virtual FileStamp stampOf(const WatchedFile& file) = 0;
+    // The time now, as a stamp's `modified` counts it: a file first read by a run and
+    // modified after the run began has changed since the run read it.
+    virtual std::int64_t stampClock() const = 0;
 };
 
 }  // namespace fchron

@@ -244,4 +244,10 @@ FileStamp PosixChangeWatch::stampOf(const WatchedFile& file) {
     return stamp;
 }
 
+std::int64_t PosixChangeWatch::stampClock() const {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
 }  // namespace fchron

@@ -26,6 +26,7 @@ class PosixChangeWatch : public ChangeWatch {
     WatchWake wait(int milliseconds) override;
     bool ended() const override;
     FileStamp stampOf(const WatchedFile& file) override;
+    std::int64_t stampClock() const override;
 
   private:
     struct Watch {

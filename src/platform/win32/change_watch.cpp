@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/watched_entries.h"
+#include "platform/win32/interrupt_ending.h"
 #include "platform/win32/wide_text.h"
 
 namespace fchron {
@@ -78,6 +79,10 @@ void Win32ChangeWatch::takeEndings() {
         return;
     }
     endedEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // The handlers run last-installed first: the run's last resort, which ends an
+    // interrupted run as Windows does, goes in before the watch's own, so that an ending
+    // during a wait is the watch's and ends it with 0.
+    win32::InterruptEnding::install();
     ::SetConsoleCtrlHandler(onConsoleEnding, TRUE);
 }
 
@@ -164,6 +169,12 @@ FileStamp Win32ChangeWatch::stampOf(const WatchedFile& file) {
     stamp.modified = ticksOf(found.ftLastWriteTime);
     stamp.changed = ticksOf(found.ftCreationTime);
     return stamp;
+}
+
+std::int64_t Win32ChangeWatch::stampClock() const {
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return ticksOf(now);
 }
 
 }  // namespace fchron

@@ -29,6 +29,7 @@ class Win32ChangeWatch : public ChangeWatch {
     WatchWake wait(int milliseconds) override;
     bool ended() const override;
     FileStamp stampOf(const WatchedFile& file) override;
+    std::int64_t stampClock() const override;
 
   private:
     void stopWatching();

@@ -1,14 +1,11 @@
 #include "check/record_check.h"
 
+#include "text/plural.h"
 #include "text/visible_text.h"
 
 namespace fchron {
 
 namespace {
-
-std::string plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 std::string quotedList(const std::vector<ByteString>& texts) {
     std::string list;

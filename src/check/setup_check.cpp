@@ -13,6 +13,7 @@
 #include "platform/host_examples.h"
 #include "run/failure_report.h"
 #include "scan/log_scanner.h"
+#include "text/plural.h"
 #include "text/visible_text.h"
 
 namespace fchron {
@@ -24,10 +25,6 @@ constexpr std::int16_t fileNumber = 1;
 // The bulletin's bytes at their longest, but for the BBS name: twenty lines, each entry
 // as long as it can be, with a margin.
 constexpr std::uint64_t longestBulletinSize = 2048;
-
-std::string plural(std::uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 bool sameFile(const HostEntry& a, const std::optional<HostEntry>& b) {
     return b && a.kind == HostEntry::Kind::File && b->kind == HostEntry::Kind::File &&

@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/usage_error.h"
+
 #include <array>
 
 #include "platform/dos_name.h"
@@ -241,8 +243,8 @@ class Parser {
                 if (value) {
                     line_.directories.push_back(*value);
                 } else {
-                    fail("option " + quoted(shownAs) + " needs a folder, as in " + shownAs + " " +
-                         std::string(hostExamples().bbsFolder));
+                    fail(optionNeeds(shownAs, "a folder, as in " + shownAs + " " +
+                                                  std::string(hostExamples().bbsFolder)));
                 }
                 break;
             case Option::Drive:
@@ -252,7 +254,7 @@ class Parser {
                 if (value && !value->empty()) {
                     line_.logFile = value;
                 } else {
-                    fail("option " + quoted(shownAs) + " needs a file name");
+                    fail(optionNeeds(shownAs, "a file name"));
                 }
                 break;
             case Option::Colour:
@@ -263,8 +265,8 @@ class Parser {
                 if (value) {
                     line_.unitsFolder = value;
                 } else {
-                    fail("option " + quoted(shownAs) + " needs a folder, as in " + shownAs +
-                         " /etc/systemd/system");
+                    fail(optionNeeds(shownAs,
+                                     "a folder, as in " + shownAs + " /etc/systemd/system"));
                 }
                 break;
             case Option::Records:
@@ -284,7 +286,7 @@ class Parser {
             case Option::Preview:
                 preview_ = true;
                 if (value && value->empty()) {
-                    fail("option " + quoted(shownAs) + " needs a file name after '='");
+                    fail(optionNeeds(shownAs, "a file name after '='"));
                 } else if (value) {
                     line_.previewFile = value;
                 }
@@ -294,23 +296,22 @@ class Parser {
 
     void takeDrive(const std::optional<std::string>& value, const std::string& shownAs) {
         if (!value) {
-            fail("option " + quoted(shownAs) + " needs a value, as in " + shownAs + " " +
-                 driveExample());
+            fail(optionNeeds(shownAs, "a value, as in " + shownAs + " " + driveExample()));
             return;
         }
         const std::string_view given = *value;
-        const std::string bad = "bad value " + quoted(given) + " for " + shownAs + ": ";
         // "C:=DIR" is how a DOS drive is written; the colon says nothing more.
         const bool colon = given.size() >= 3 && given[1] == ':' && given[2] == '=';
         const std::string text =
             colon ? given.front() + std::string(given.substr(2)) : std::string(given);
         if (text.size() < 3 || text[1] != '=') {
-            fail(bad + "give a drive letter, '=' and a folder, as in " + driveExample());
+            fail(badValue(given, shownAs,
+                          "give a drive letter, '=' and a folder, as in " + driveExample()));
             return;
         }
         const char letter = upperLetter(text[0]);
         if (letter == 0) {
-            fail(bad + "the drive letter must be one of A to Z");
+            fail(badValue(given, shownAs, "the drive letter must be one of A to Z"));
             return;
         }
         for (const DriveOption& drive : line_.drives) {
@@ -331,8 +332,7 @@ class Parser {
         }
         const WordMatch<ColourWord> match = matchWord(colourWords, &ColourWord::word, *value);
         if (!match.found) {
-            fail("bad value " + quoted(*value) + " for " + shownAs +
-                 ": give always, never or auto");
+            fail(badValue(*value, shownAs, "give always, never or auto"));
             return;
         }
         line_.colour = match.found->when;

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "cli/usage_error.h"
 #include "text/visible_text.h"
 
 namespace fchron {
@@ -50,8 +51,7 @@ std::string takeOutputOption(OutputFormat format, const std::optional<std::strin
         for (const FormatOption& option : formatOptions) {
             example = option.format == format ? option.example : example;
         }
-        return "option " + quoted(shownAs) + " needs a file, as in " + shownAs + " " +
-               std::string(example);
+        return optionNeeds(shownAs, "a file, as in " + shownAs + " " + std::string(example));
     }
     if (*file == "-" && format != OutputFormat::Json) {
         return "only --json writes to standard output ('-'); give " + shownAs + " a file";
@@ -67,14 +67,14 @@ std::string takeOutputOption(OutputFormat format, const std::optional<std::strin
 
 std::string takeCountOption(const std::optional<std::string>& value, const std::string& shownAs,
                             OutputOptions& options) {
-    const std::string bad = "bad value " + quoted(value.value_or("")) + " for " + shownAs +
-                            ": give a number of uploads from 1 to " +
-                            std::to_string(largestOutputCount);
+    const std::string bad =
+        badValue(value.value_or(""), shownAs,
+                 "give a number of uploads from 1 to " + std::to_string(largestOutputCount));
     if (!value) {
-        return "option " + quoted(shownAs) + " needs a number, as in " + shownAs + " 20";
+        return optionNeeds(shownAs, "a number, as in " + shownAs + " 20");
     }
     if (options.count) {
-        return "option " + quoted(shownAs) + " is given twice";
+        return optionGivenTwice(shownAs);
     }
     int count = 0;
     const char* end = value->data() + value->size();

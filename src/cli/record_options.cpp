@@ -1,5 +1,7 @@
 #include "cli/record_options.h"
 
+#include "cli/usage_error.h"
+
 namespace fchron {
 
 namespace {
@@ -23,7 +25,7 @@ constexpr std::string_view example(RecordOption option) {
 std::string takeRecordOption(RecordOption option, const std::optional<std::string>& value,
                              const std::string& shownAs, RecordOptions& options) {
     if (!value || (value->empty() && option != RecordOption::ExcludeCaller)) {
-        return "option '" + shownAs + "' needs " + std::string(example(option));
+        return optionNeeds(shownAs, example(option));
     }
     switch (option) {
         case RecordOption::ExcludeCaller:
@@ -37,7 +39,7 @@ std::string takeRecordOption(RecordOption option, const std::optional<std::strin
             break;
         case RecordOption::History:
             if (options.historyFile) {
-                return "option '" + shownAs + "' is given twice";
+                return optionGivenTwice(shownAs);
             }
             options.historyFile = *value;
             break;

@@ -4,6 +4,7 @@
 
 #include "failure/run_failure.h"
 #include "platform/host_examples.h"
+#include "text/plural.h"
 #include "text/string_ops.h"
 
 namespace fchron {
@@ -42,7 +43,7 @@ RunConfig loadConfig(LineReader& files) {
 
 std::string shortConfigNote(int linesFound, bool lineFeedsAlone) {
     std::string note =
-        std::to_string(linesFound) + (linesFound == 1 ? " line" : " lines") + " found, 3 needed";
+        plural(static_cast<std::uint64_t>(linesFound), "line", "lines") + " found, 3 needed";
     if (lineFeedsAlone) {
         note += "; its lines end with LF alone, and CR LF is needed: " +
                 std::string(hostExamples().lineEndFix);

@@ -181,7 +181,7 @@ std::optional<FileHandle> OpenFileTable::openOrCreateOnce(OpenFile& file, Output
         if (way != OutputWay::Whole) {
             return createForOutput(file.resolvedName);
         }
-        return openReplacement(file, mayRetry);
+        return openReplacement(file, std::nullopt, mayRetry);
     }
     if (first.error == HostError::SharingConflict && way == OutputWay::Whole && mayRetry) {
         return std::nullopt;  // another run holds it while it replaces it
@@ -192,7 +192,7 @@ std::optional<FileHandle> OpenFileTable::openOrCreateOnce(OpenFile& file, Output
     refuseFileTheRunReads(first.handle);
     // Only a regular disk file is replaced; a device or a pipe is written as it is.
     if (way == OutputWay::Whole && files_.isRegularFile(first.handle)) {
-        return replaceOpenedFile(file, first.handle, mayRetry);
+        return openReplacement(file, first.handle, mayRetry);
     }
     return first.handle;
 }
@@ -230,31 +230,21 @@ void OpenFileTable::refuseFileTheRunReads(FileHandle opened) {
 }
 
 // A new file comes into being only when its replacement is closed: a failure before
-// leaves no file at all.
-std::optional<FileHandle> OpenFileTable::openReplacement(OpenFile& file, bool mayRetry) {
-    const OpenResult replacement = files_.openForReplacement(file.resolvedName, std::nullopt);
-    if (replacement.error == HostError::SharingConflict && mayRetry) {
-        return std::nullopt;
+// leaves no file at all. The file replaced is the one opened and checked (`replaced`):
+// should the name lead elsewhere by the time of the rename, the replacement fails. Where
+// that file can only be written in place (the folder takes no new file, the file is a
+// mount point, a shared sticky folder lets the run make no other in its stead), it is
+// written in place, the way DOS writes it.
+std::optional<FileHandle> OpenFileTable::openReplacement(OpenFile& file,
+                                                         std::optional<FileHandle> replaced,
+                                                         bool mayRetry) {
+    const OpenResult replacement = files_.openForReplacement(file.resolvedName, replaced);
+    if (replaced) {
+        if (replacement.error == HostError::AccessDenied) {
+            return replaced;
+        }
+        files_.discard(*replaced);  // nothing was written through it
     }
-    if (replacement.error != HostError::None) {
-        raiseOutputOpenFailure(replacement.error, OutputStep::Creation);
-    }
-    file.replacing = true;
-    return replacement.handle;
-}
-
-// The file replaced is the one opened and checked: should the name lead elsewhere by
-// the time of the rename, the replacement fails. Where the file can only be written in
-// place (the folder takes no new file, the file is a mount point, a shared sticky
-// folder lets the run make no other in its stead), it is written in place, the way DOS
-// writes it.
-std::optional<FileHandle> OpenFileTable::replaceOpenedFile(OpenFile& file, FileHandle opened,
-                                                           bool mayRetry) {
-    const OpenResult replacement = files_.openForReplacement(file.resolvedName, opened);
-    if (replacement.error == HostError::AccessDenied) {
-        return opened;
-    }
-    files_.discard(opened);  // nothing was written through it
     if (replacement.error == HostError::SharingConflict && mayRetry) {
         return std::nullopt;
     }

@@ -82,8 +82,8 @@ class OpenFileTable {
     FileHandle createForOutput(const ByteString& resolvedName);
     // nullopt: the name led elsewhere than to the file checked, and may be tried again.
     std::optional<FileHandle> openOrCreateOnce(OpenFile& file, OutputWay way, bool mayRetry);
-    std::optional<FileHandle> openReplacement(OpenFile& file, bool mayRetry);
-    std::optional<FileHandle> replaceOpenedFile(OpenFile& file, FileHandle opened, bool mayRetry);
+    std::optional<FileHandle> openReplacement(OpenFile& file, std::optional<FileHandle> replaced,
+                                              bool mayRetry);
     void refuseFileTheRunReads(FileHandle opened);
     void switchToRawMode(OpenFile& file);
     void closeRecordingCause(OpenFile& file);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "text/plural.h"
 #include "text/program_version.h"
 
 namespace fchron {
@@ -62,10 +63,9 @@ std::string htmlOutput(const UploadListing& listing, const ListingContext& conte
         out += "</tbody>\n</table>\n";
     }
     const std::string generated = rfc3339(context.generatedAt, context);
-    out += "<p>" + std::to_string(listing.uploadsInLog) +
-           (listing.uploadsInLog == 1 ? " upload" : " uploads") + " in the caller log. Made by " +
-           std::string(programTitle) + " at <time datetime=\"" + generated + "\">" + generated +
-           "</time>.</p>\n</body>\n</html>\n";
+    out += "<p>" + plural(listing.uploadsInLog, "upload", "uploads") +
+           " in the caller log. Made by " + std::string(programTitle) + " at <time datetime=\"" +
+           generated + "\">" + generated + "</time>.</p>\n</body>\n</html>\n";
     return out;
 }
 

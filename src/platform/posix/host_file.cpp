@@ -9,6 +9,7 @@
 
 #include "platform/posix/replacement.h"
 #include "platform/posix/runs_terminal.h"
+#include "platform/posix/whole_write.h"
 
 namespace fchron {
 
@@ -77,20 +78,6 @@ std::string replacementRefusal(int error) {
     }
 }
 
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::string replaceHostFile(const std::string& path, std::string_view bytes) {
@@ -112,7 +99,7 @@ std::string replaceHostFile(const std::string& path, std::string_view bytes) {
     if (error != 0) {
         return replacementRefusal(error);
     }
-    error = writeAll(replacement.descriptor, bytes);
+    error = writeWhole(replacement.descriptor, bytes);
     if (error != 0) {
         abandonReplacement(replacement);
         return std::strerror(error);

@@ -1,6 +1,5 @@
 #include "platform/posix/terminal_endings.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/posix/signal_safe_text.h"
 #include "platform/posix/signals_blocked.h"
+#include "platform/posix/whole_write.h"
 
 namespace fchron {
 
@@ -43,22 +43,6 @@ bool installed[handledCount];
 
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void writeAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(terminal, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd request{terminal, POLLOUT, 0};
-            ::poll(&request, 1, -1);
-        } else {
-            return;  // a terminal that has gone away takes nothing more
-        }
-    }
-}
-
 // A job in the background leaves the terminal's modes to the one in the foreground.
 bool inForeground() {
     return ::tcgetpgrp(terminal) == ::getpgrp();
@@ -77,7 +61,7 @@ void restoreModes() {
 }
 
 void giveBack() {
-    writeAll(handBackBytes.shown());
+    writeWhole(terminal, handBackBytes.shown());  // a terminal gone away takes nothing more
     restoreModes();
 }
 
@@ -138,7 +122,7 @@ void onContinueSignal(int) {
     const int savedErrno = errno;
     if (inForeground()) {
         takeModes();
-        writeAll(retakeBytes.shown());
+        writeWhole(terminal, retakeBytes.shown());
     }
     continued.store(true);
     errno = savedErrno;
@@ -212,7 +196,7 @@ void prepareRetake(std::string_view bytes) {
 
 void writeHandBack() {
     if (owned.load()) {
-        writeAll(handBackBytes.shown());
+        writeWhole(terminal, handBackBytes.shown());
     }
 }
 

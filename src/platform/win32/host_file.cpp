@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "platform/win32/error_text.h"
 #include "platform/win32/replacement.h"
 #include "platform/win32/runs_terminal.h"
+#include "platform/win32/whole_write.h"
 #include "platform/win32/wide_text.h"
 
 namespace fchron {
@@ -99,15 +98,10 @@ std::string replaceHostFile(const std::string& path, std::string_view bytes) {
     if (begun != HostError::None) {
         return replacementRefusal(begun);
     }
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-        if (!::WriteFile(replacement.file, bytes.data(), size, &written, nullptr)) {
-            const DWORD error = ::GetLastError();
-            abandonReplacement(replacement);
-            return win32ErrorText(error);
-        }
-        bytes.remove_prefix(written);
+    const DWORD refusal = writeWhole(replacement.file, bytes);
+    if (refusal != ERROR_SUCCESS) {
+        abandonReplacement(replacement);
+        return win32ErrorText(refusal);
     }
     const HostError committed = commitReplacement(replacement);
     return committed == HostError::None ? std::string() : replacementRefusal(committed);

@@ -1,4 +1,4 @@
-// Windows only: POSIX writes go through the file system's and the standard output's own loops.
+// Windows only: POSIX has its own in platform/posix/whole_write.h.
 #pragma once
 
 #include <windows.h>
